@@ -1,0 +1,33 @@
+// Evaluation: the static score of the global position, its cache, its
+// tables and the term report.
+#pragma once
+#include <cstdint>
+#include "position/position.h"
+
+namespace orlek {
+
+struct EvalCacheEntry {
+    uint32_t check;
+    int32_t score;  // white's view, after draw scaling
+};
+extern EvalCacheEntry* evalcache;
+extern uint32_t ehashsize;  // slots, a power of two
+
+// Replaces the cache by one of `entries` slots (cleared); keeps the old
+// cache and returns false when the allocation fails.
+bool evalcachealloc(uint32_t entries);
+void evalcachefree();
+void clearevalcache();
+
+extern int evalterms[2][10];
+int evaluate();
+
+// Tables (filled once at start-up by initdistancetables and initpst, or
+// constant).
+void initdistancetables();
+void initpst();
+extern int8_t pst[16][192];
+extern DiffTable distance, lineorknight;
+extern DiffTable queentropism, rooktropism, knighttropism, bishoptropism;
+
+}  // namespace orlek

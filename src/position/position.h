@@ -1,0 +1,108 @@
+// The single global position: board, piece lists, the move buffer of all
+// plies and the per-ply game record; keys, FEN, make and unmake.
+#pragma once
+#include <cstdint>
+
+namespace orlek {
+
+using Square = int;
+
+enum Piece : int {
+    EMPTY = 0,
+    BLACK_PAWN = 2, WHITE_PAWN = 3,
+    BLACK_KNIGHT = 4, WHITE_KNIGHT = 5,
+    BLACK_KING = 6, WHITE_KING = 7,
+    BORDER = 8,
+    BLACK_BISHOP = 10, WHITE_BISHOP = 11,
+    BLACK_ROOK = 12, WHITE_ROOK = 13,
+    BLACK_QUEEN = 14, WHITE_QUEEN = 15,
+};
+constexpr int BLACK = 0, WHITE = 1;
+
+enum MoveKind : uint8_t {
+    CAPTURE = 0, KING_CAPTURE, PROMOTION, EN_PASSANT, CASTLE_SHORT,
+    CASTLE_LONG, PAWN_DOUBLE, QUIET, KING_QUIET,
+};
+
+struct Move {
+    uint8_t kind, from, to, piece;
+    int32_t score;
+};
+
+// The identity word: kind | from << 8 | to << 16 | piece << 24; 0 is no move.
+constexpr uint32_t moveword(const Move& m) {
+    return uint32_t(m.kind) | uint32_t(m.from) << 8 | uint32_t(m.to) << 16 | uint32_t(m.piece) << 24;
+}
+constexpr Move wordmove(uint32_t w) {
+    return Move{uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24), 0};
+}
+
+struct HashKey {
+    uint32_t lo, hi;  // index half, lock half
+    constexpr bool operator==(const HashKey&) const = default;
+};
+
+constexpr uint32_t IN_CHECK = 1;
+
+struct PlyRecord {
+    HashKey key;
+    uint32_t move;
+    int32_t captured, capturedindex, fifty, epsq, castle;
+    uint32_t flags;
+};
+
+// Fixed capacities.
+constexpr int MOVESTACK_SIZE = 4064;
+constexpr int MOVESTART_SIZE = 64;
+constexpr int PLYSTACK_SIZE = 518;
+constexpr int MAXPLY = 61;  // deepest ply a search node may work at
+
+extern int board[256];
+extern int piecelist[2][16];
+extern int pieceindex[192];
+extern int kingsq[2];
+extern int piececount[16];
+extern int material[2];
+extern int side, castle, epsq, fifty, ply;
+extern HashKey positionkey;
+
+extern Move movestack[MOVESTACK_SIZE];
+extern Move* movestart[MOVESTART_SIZE];
+extern Move* genptr;
+extern PlyRecord plystack[PLYSTACK_SIZE];
+extern PlyRecord* plytop;
+
+inline constexpr int directions[16] = {-33, -31, -14, 18, 33, 31, 14, -18,
+                                       -17, -15, 17, 15, -16, 1, 16, -1};
+inline constexpr int materialunits[16] = {0, 0, 0, 0, 3, 3, 0, 0, 0, 0, 3, 3, 5, 5, 12, 12};
+inline constexpr char PIECE_LETTERS[] = ".?pPnNkK#?bBrRqQ";
+extern const int castlemask[192];
+
+constexpr int square64(int sq) { return 8 * ((sq >> 4) - 4) + (sq & 7); }
+
+// A table indexed by the difference a - b of two squares (-120..120).
+struct DiffTable {
+    int v[241];
+    constexpr int operator[](int d) const { return v[d + 120]; }
+    constexpr int& at(int d) { return v[d + 120]; }
+};
+
+// Keys
+extern HashKey keytable[16][192];
+void initkeys();
+HashKey computekey();
+
+// FEN. readfen returns false (printing its error) and leaves the previous
+// position untouched when the text is refused.
+bool readfen(const char* text);
+void writefen(char* buffer);  // at least 90 bytes
+
+// Make and unmake
+int domove(const Move& move);
+void unmove();
+
+// Whole-position consistency check (board against lists, counts, material
+// and the incremental key); returns false and prints what is wrong.
+bool positionok();
+
+}  // namespace orlek

@@ -1,0 +1,73 @@
+// Search: transposition table, iterative deepening, alpha-beta, pruning,
+// quiescence and move ordering.
+#pragma once
+#include <cstdint>
+#include "position/position.h"
+
+namespace orlek {
+
+constexpr int INFINITE = 10001;
+constexpr int MATE_BOUND = 9937;  // |score| above this is a mate score
+
+// Transposition table
+enum Bound : uint32_t { BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_EXACT = 2, BOUND_LOWER = 3 };
+constexpr uint32_t NULL_TRIED = 128;
+
+struct TtEntry {
+    uint32_t move;
+    uint32_t lock;
+    int32_t score;
+    uint32_t info;  // depth 0..5, bound 6..7, age 8..15, nodeflags 16..23
+};
+constexpr int ttdepth(const TtEntry& e) { return int(e.info & 63); }
+constexpr int ttbound(const TtEntry& e) { return int(e.info >> 6 & 3); }
+constexpr int ttage(const TtEntry& e) { return int(e.info >> 8 & 255); }
+constexpr uint32_t ttnodeflags(const TtEntry& e) { return e.info >> 16 & 255; }
+
+extern TtEntry* hashtable;
+extern uint32_t hashsize;  // slots, a power of two
+extern uint8_t hashage;
+extern uint32_t hashfilled;
+
+// Replaces the table by one of `entries` slots (cleared); keeps the old
+// table and returns false when the allocation fails.
+bool hashalloc(uint32_t entries);
+void hashfree();
+TtEntry* hashprobe();
+void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflags);
+void hashtouch(TtEntry* entry);
+void hashnewage();
+void hashclear();
+uint32_t hashused();
+
+// Search statistics
+struct SearchStats {
+    uint64_t nodes, qnodes, evalcount;
+    int seldepth, qseldepth;
+    uint64_t cutoffs, firstcutoffs, probes, misses;
+    uint64_t chk, rec, etd, rtd, pawn, end, onerep, mat;
+    uint64_t nmp, fut, xfu, raz, his, res, dta;
+};
+extern SearchStats stats;
+
+// Principal variation, stop flag and clock
+extern uint32_t pv[64][64];
+extern int pvlength[64];
+extern int stopsearch;
+extern int64_t deadline;
+extern uint64_t nexttimecheck;
+
+// History and killers
+extern uint32_t history[2][4096];
+extern uint32_t tries[2][4096];
+extern uint32_t matekiller[66], killer1[66], killer2[66];
+
+// Clears everything a new game must not inherit: history, tries, killers,
+// the principal-variation table and the transposition table.
+void resetsearchtables();
+
+// Node types and flags of alphabeta
+constexpr int PV_NODE = 0, CUT_NODE = 1, ALL_NODE = -1;
+constexpr int NULL_OK = 4, REUSE_LIST = 8;
+
+}  // namespace orlek

@@ -1,0 +1,22 @@
+#include "support.h"
+#include "engine/engine.h"
+#include "eval/eval.h"
+#include "search/search.h"
+
+namespace orlek {
+
+void testsetup() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    hashalloc(1 << 16);
+    evalcachealloc(1 << 16);
+    initkeys();
+    initdistancetables();
+    initpst();
+    resetsearchtables();
+    plytop = plystack;
+    movestart[0] = movestack;
+}
+
+}  // namespace orlek
