@@ -13,7 +13,7 @@ bool noroom() {
 
 // Same side to move, within the fifty-move window, never below the first
 // record.
-int repetitions() {
+int repscan() {
     int top = int(plytop - plystack), n = 0;
     for (int i = top - 4; i > top - (fifty + 1) && i >= 0; i -= 2)
         n += plystack[i].key == positionkey;
@@ -45,12 +45,6 @@ static bool leftinc(const Move& m, int c) {
     return q == ((s == 1 || s == -1 || s == 16 || s == -16 ? BLACK_ROOK : BLACK_BISHOP) | o);
 }
 
-static int ttscore(const TtEntry& e) {
-    if (e.score > MATE_BOUND) return e.score - ply;
-    if (e.score < -MATE_BOUND) return e.score + ply;
-    return e.score;
-}
-
 // Keeps only the legal evasions and picks the one the table or a
 // repetition says holds best. Returns the number of evasions.
 static int evasions(Node& n, int shallow) {
@@ -69,15 +63,15 @@ static int evasions(Node& n, int shallow) {
         }
         m->score -= materialunits[m->piece];
         if (shallow) {
-            if (v < 0 && ply > 3 && fifty > 7 && (fifty > 99 || repetitions() >= 2)) {
+            if (v < 0 && ply > 3 && fifty > 7 && (fifty > 99 || repscan() >= 2)) {
                 n.evasion = moveword(*m);
                 v = 0;
             }
             TtEntry* e = hashprobe();
             if (e && ttdepth(*e) >= n.depth - 1 && (ttbound(*e) == BOUND_UPPER || ttbound(*e) == BOUND_EXACT) &&
-                -ttscore(*e) >= v) {
+                -hashscore(*e) >= v) {
                 n.evasion = moveword(*m);
-                v = -ttscore(*e);
+                v = -hashscore(*e);
             }
         }
         unmove();
@@ -91,7 +85,7 @@ static int evasions(Node& n, int shallow) {
 // sets the child's check flag and the extension otherwise.
 static int drawn(const Move& m, int p, int& e) {
     if (fifty > 3) {
-        int n = repetitions();
+        int n = repscan();
         if ((n >= 1 && p + 1 > 4) || (n >= 2 && fifty > 7)) return 1;
     }
     if (m.kind <= PROMOTION && material[side] < 8 && nomatingmaterial()) return 1;
@@ -152,7 +146,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
             n.hashmove = e->move;
             nodeflags = ttnodeflags(*e);
             stored = ttdepth(*e);
-            int score = ttscore(*e), bound = ttbound(*e);
+            int score = hashscore(*e), bound = ttbound(*e);
             bool nulltried = nodeflags & NULL_TRIED;
             if (stored >= depth) {
                 bool cut = fifty < 99 && ((bound == BOUND_UPPER && score <= alpha) ||
