@@ -56,7 +56,7 @@ static void gameresult(const char* text) {
     engineSide = NO_SIDE;
 }
 
-static bool lackofforce() {
+bool lackofforce() {
     if (piececount[BLACK_PAWN] || piececount[WHITE_PAWN]) return false;
     for (int c = BLACK; c <= WHITE; c++) {
         if (material[c] > 6) return false;
@@ -65,9 +65,7 @@ static bool lackofforce() {
     return true;
 }
 
-// Earlier occurrences of the current position with the same side to move
-// since the last irreversible move.
-static int repetitions() {
+int repetitions() {
     int top = pliesplayed(), hits = 0;
     for (int i = top - 4; i >= 0 && i > top - (fifty + 1); i -= 2) hits += plystack[i].key == positionkey;
     return hits;
