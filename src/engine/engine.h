@@ -56,7 +56,6 @@ void setside(int colour);  // "white" and "black"
 void takeback(int moves);  // "undo" and "remove"
 // Adjudication at the start of the engine's turn.
 bool lackofforce();
-int repetitions();  // earlier occurrences since the last irreversible move
 void engineturn();
 void hint();
 void analyze();

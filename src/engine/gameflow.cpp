@@ -65,12 +65,6 @@ bool lackofforce() {
     return true;
 }
 
-int repetitions() {
-    int top = pliesplayed(), hits = 0;
-    for (int i = top - 4; i >= 0 && i > top - (fifty + 1); i -= 2) hits += plystack[i].key == positionkey;
-    return hits;
-}
-
 static void nomoveresult(int score) {
     if (score < -10000)
         gameresult(engineSide == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
