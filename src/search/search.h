@@ -78,6 +78,9 @@ int inputwaiting();  // 1 when unread data waits on a terminal or pipe stdin
 // Driver
 extern int rootalpha, rootbeta, iterdepth;
 extern double ebf;
+// Searches the root list of the current position within the time and depth
+// given; leaves the best root move in `bestmove`.
+int search(int64_t moveTime, int64_t reserveTime, int maxDepth);
 
 // Node search
 int alphabeta(int depth, int alpha, int beta, int nodetype, int flags);
@@ -89,7 +92,7 @@ constexpr int MAXLIST = 256;  // a full list plus the five reserved slots
 bool noroom();
 
 // Rules shared by the node procedures
-int repscan();  // earlier occurrences of the position in the window
+int repetitions();  // earlier occurrences of the position in the window
 bool nomatingmaterial();  // neither side can force mate
 int givescheck(const Move& m);  // after domove(m): 1 when the mover gave check
 bool exposesking(const Move& m, int c);  // after domove(m) by c, not in check before
