@@ -31,10 +31,10 @@ int givescheck(const Move& m) {
     return line ? incheck(side) : 0;
 }
 
-// After domove(m) by colour c: the mover's king is attacked. King moves and
-// en passant (which empties a second square) take the full test; any other
-// move can only expose the king along the line through its origin.
-static bool leftinc(const Move& m, int c) {
+// King moves and en passant (which empties a second square) take the full
+// test; any other move can only expose the king along the line through its
+// origin.
+bool exposesking(const Move& m, int c) {
     if (m.kind == EN_PASSANT || m.piece == (BLACK_KING | c)) return incheck(c);
     int k = kingsq[c], s = -linestep[m.from - k];
     if (!s) return false;
@@ -43,12 +43,6 @@ static bool leftinc(const Move& m, int c) {
     int o = c ^ 1, q = board[sq];
     if (q == (BLACK_QUEEN | o)) return true;
     return q == ((s == 1 || s == -1 || s == 16 || s == -16 ? BLACK_ROOK : BLACK_BISHOP) | o);
-}
-
-static int ttscore(const TtEntry& e) {
-    if (e.score > MATE_BOUND) return e.score - ply;
-    if (e.score < -MATE_BOUND) return e.score + ply;
-    return e.score;
 }
 
 // Keeps only the legal evasions and picks the one the table or a
@@ -75,9 +69,9 @@ static int evasions(Node& n, int shallow) {
             }
             TtEntry* e = hashprobe();
             if (e && ttdepth(*e) >= n.depth - 1 && (ttbound(*e) == BOUND_UPPER || ttbound(*e) == BOUND_EXACT) &&
-                -ttscore(*e) >= v) {
+                -hashscore(*e) >= v) {
                 n.evasion = moveword(*m);
-                v = -ttscore(*e);
+                v = -hashscore(*e);
             }
         }
         unmove();
@@ -152,7 +146,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
             n.hashmove = e->move;
             nodeflags = ttnodeflags(*e);
             stored = ttdepth(*e);
-            int score = ttscore(*e), bound = ttbound(*e);
+            int score = hashscore(*e), bound = ttbound(*e);
             bool nulltried = nodeflags & NULL_TRIED;
             if (stored >= depth) {
                 bool cut = fifty < 99 && ((bound == BOUND_UPPER && score <= alpha) ||
@@ -204,7 +198,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
     uint32_t bestword = 0;
     while (Move* m = nextmove(n)) {
         domove(*m);
-        if (!n.incheck && leftinc(*m, c)) {
+        if (!n.incheck && exposesking(*m, c)) {
             unmove();
             continue;
         }

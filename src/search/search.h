@@ -35,6 +35,7 @@ bool hashalloc(uint32_t entries);
 void hashfree();
 TtEntry* hashprobe();
 void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflags);
+int hashscore(const TtEntry& e);  // the entry's score seen from the current ply
 void hashtouch(TtEntry* entry);
 void hashnewage();
 void hashclear();
@@ -77,6 +78,8 @@ int inputwaiting();  // 1 when unread data waits on a terminal or pipe stdin
 // Driver
 extern int rootalpha, rootbeta, iterdepth;
 extern double ebf;
+// Searches the root list of the current position within the time and depth
+// given; leaves the best root move in `bestmove`.
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth);
 
 // Node search
@@ -89,9 +92,10 @@ constexpr int MAXLIST = 256;  // a full list plus the five reserved slots
 bool noroom();
 
 // Rules shared by the node procedures
-int repetitions();        // earlier occurrences of the position in the window
+int repetitions();  // earlier occurrences of the position in the window
 bool nomatingmaterial();  // neither side can force mate
 int givescheck(const Move& m);  // after domove(m): 1 when the mover gave check
+bool exposesking(const Move& m, int c);  // after domove(m) by c, not in check before
 int gainbound(int c);
 bool exempt(const Move& m);  // after domove(m): never prune or reduce m
 
