@@ -66,8 +66,12 @@ TEST_F(SearchTest, PickerTriesRememberedMovesFirstAndEveryMoveOnce) {
     EXPECT_EQ(std::set<uint32_t>(words.begin(), words.end()).size(), words.size());
     for (size_t i = 3; i < scores.size(); i++) EXPECT_LE(scores[i], scores[i - 1]) << i;
     for (size_t i = 2; i < words.size(); i++) {
-        if (words[i] == killer1[1]) EXPECT_EQ(scores[i], 6400000);
-        if (words[i] == killer2[1]) EXPECT_EQ(scores[i], 6300000);
+        if (words[i] == killer1[1]) {
+            EXPECT_EQ(scores[i], 6400000);
+        }
+        if (words[i] == killer2[1]) {
+            EXPECT_EQ(scores[i], 6300000);
+        }
     }
     EXPECT_EQ(n.stage, PICK_DONE);
     EXPECT_EQ(n.reduction, 1) << "quiet moves at depth 5 may be reduced";
@@ -331,7 +335,9 @@ TEST_F(SearchTest, FindsMatesAndReturnsTheirScores) {
         setup(c.fen);
         int score = search(100000, 0, c.depth);
         EXPECT_EQ(score, c.score) << c.fen;
-        if (c.move) EXPECT_EQ(bestmove, moveword(find(c.move))) << c.fen;
+        if (c.move) {
+            EXPECT_EQ(bestmove, moveword(find(c.move))) << c.fen;
+        }
         EXPECT_EQ(ply, 1);
     }
 }
@@ -370,7 +376,9 @@ TEST_F(SearchTest, StaleStopFlagIsClearedFirst) {
     ASSERT_EQ(size_t(movestart[1] - movestart[0]), expected.size());
     for (auto [word, score] : expected)
         for (Move* m = movestart[0]; m < movestart[1]; m++)
-            if (moveword(*m) == word) EXPECT_EQ(m->score, score);
+            if (moveword(*m) == word) {
+                EXPECT_EQ(m->score, score);
+            }
 }
 
 // Deep limits and a game record near its end stay inside every table.
