@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "support.h"
 
 using namespace orlek;
 
@@ -27,14 +28,9 @@ static const char* const POSITIONS[] = {
 
 int main(int argc, char** argv) {
     int depth = argc > 1 ? std::atoi(argv[1]) : 8;
-    hashalloc(1 << 20);
-    evalcachealloc(1 << 18);
-    initkeys();
-    initdistancetables();
-    initpst();
-    resetsearchtables();
-    plytop = plystack;
-    movestart[0] = movestack;
+    testsetup();
+    // Fixed sizes: the node count must not depend on the machine's settings.
+    if (!hashalloc(1 << 20) || !evalcachealloc(1 << 18)) return 1;
     showboard = 0;
 
     // The thinking lines go to /dev/null; the summary to the real output.
