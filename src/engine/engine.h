@@ -12,11 +12,23 @@ extern FILE* blunderlog;
 // The sizing rule: slots for n mebibytes at `units` slots per mebibyte, or 0
 // (after printing the message) when n is outside 1..1024.
 uint32_t slotcount(int n, uint32_t units);
+constexpr uint32_t HASH_UNITS = 65536, EHASH_UNITS = 131072;
+// Replaces a table by one of n mebibytes through `alloc`; on a bad size or a
+// failed allocation prints why, keeps the old table and returns false.
+bool resizetable(int n, uint32_t units, bool (*alloc)(uint32_t), const char* name);
+// The whole program run: start-up, the command loop, shut-down; returns the
+// exit status.
+int runengine();
 
 // Command loop
+inline constexpr char STARTFEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 extern int showboard;
 void refreshroot();
 void commandloop();
+// Games are cut off this many records short of the ply-stack end, so that a
+// search or a perft from the last position still has room for its line.
+constexpr int MAXGAMEPLY = PLYSTACK_SIZE - MOVESTART_SIZE;
+bool roomformove();
 
 // Game settings
 constexpr int NO_SIDE = 2;
@@ -28,14 +40,36 @@ extern int64_t moveTime;
 extern int maxDepth;
 extern int ponder, selfPlay, drawOffers, blackFirst;
 extern char opponentName[256];
+// The time per move set by "st" in milliseconds, or -1 while the clocks
+// decide ("level" returns to them).
+extern int64_t fixedMoveTime;
+// Taken off the "st" time so that the move never arrives late.
+constexpr int64_t ST_MARGIN = 100;
 
 extern uint32_t bestmove;
 extern int recentscores[16];
+
+// Game flow
+int pliesplayed();
+void newgame();
+void setside(int colour);  // "white" and "black"
+void takeback(int moves);  // "undo" and "remove"
+// Adjudication at the start of the engine's turn.
+bool lackofforce();
+void engineturn();
+void hint();
+void analyze();
+void selfplayreset();
+
+// Time allocation, resignation and draw offers. allocatetime sets
+// `moveTime` (and takes the 100 ms off both clocks) and returns the reserve.
+int64_t allocatetime();
+void aftersearch(int score);
 
 // Move text
 Move parsemove(const char* text);
 void printmove(const Move& move);
 void printsan(const Move& move);
-void santext(const Move& move, char* buffer);
+void santext(const Move& move, char* buffer);  // at least 8 bytes
 
 }  // namespace orlek

@@ -1,0 +1,303 @@
+// The command loop: reads the front end's lines, runs commands in the order
+// of the table below, and reads everything else as a move.
+#include <csignal>
+#include <cstring>
+#include "engine/engine.h"
+#include "eval/eval.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+#include "tools/tools.h"
+
+namespace orlek {
+
+static constexpr char VERSION[] = "091007 QV";
+
+void refreshroot() {
+    ply = 1;
+    plytop->flags = (plytop->flags & 0xFE) | uint32_t(incheck(side));
+    gen();
+}
+
+bool roomformove() { return plytop - plystack < MAXGAMEPLY; }
+
+// Command handlers get the whole line and return false to end the loop.
+using Handler = bool (*)(const char* line);
+
+// Reads the one number of a "<word> %d" pattern; false when there is none.
+static bool readnumber(const char* line, const char* pattern, int& n) {
+    return sscanf(line, pattern, &n) == 1;
+}
+
+static bool nothing(const char*) { return true; }
+static bool quit(const char*) { return false; }
+
+static bool protover(const char*) {
+    printf("feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek %s\" done=1\n",
+           VERSION);
+    fflush(stdout);
+    return true;
+}
+
+static bool ping(const char* line) {
+    int n;
+    if (readnumber(line, "ping %d", n)) {
+        printf("pong %d\n", n);
+        fflush(stdout);
+    }
+    return true;
+}
+
+static bool xboard(const char*) {
+    showboard = 0;
+    return true;
+}
+
+static bool display(const char*) {
+    showposition();
+    return true;
+}
+
+static bool evalcommand(const char*) {
+    evalreport();
+    return true;
+}
+
+static bool flip(const char*) {
+    flipposition();
+    return true;
+}
+
+static bool test(const char*) {
+    fliptest();
+    return true;
+}
+
+static bool setboard(const char* line) {
+    if (!readfen(strlen(line) > 9 ? line + 9 : "")) return true;
+    int halfmoves = 0, fullmoves = 1;
+    sscanf(line, "setboard %*s %*s %*s %*s %d %d", &halfmoves, &fullmoves);
+    fifty = halfmoves > 0 ? halfmoves : 0;
+    drawOffers = 0;
+    blackFirst = side == BLACK;
+    return true;
+}
+
+static bool perftdepth(const char* line) {
+    int depth;
+    if (readnumber(line, "perft %d", depth)) perftcommand(depth);
+    return true;
+}
+
+static bool hashsizecommand(const char* line) {
+    int n;
+    if (readnumber(line, "hashsize %d", n)) resizetable(n, HASH_UNITS, hashalloc, "hash table");
+    return true;
+}
+
+static bool ehashsizecommand(const char* line) {
+    int n;
+    if (readnumber(line, "ehashsize %d", n))
+        resizetable(n, EHASH_UNITS, evalcachealloc, "evaluation cache");
+    return true;
+}
+
+static bool name(const char* line) {
+    snprintf(opponentName, sizeof opponentName, "%s", strlen(line) > 5 ? line + 5 : "");
+    return true;
+}
+
+static bool timecommand(const char* line) {
+    int n;
+    if (readnumber(line, "time %d", n)) ownTime = int64_t(n) * 10;
+    return true;
+}
+
+static bool otim(const char* line) {
+    int n;
+    if (readnumber(line, "otim %d", n)) oppTime = int64_t(n) * 10;
+    return true;
+}
+
+static bool newcommand(const char*) {
+    newgame();
+    return true;
+}
+
+static bool force(const char*) {
+    engineSide = NO_SIDE;
+    return true;
+}
+
+static bool white(const char*) {
+    setside(WHITE);
+    return true;
+}
+
+static bool black(const char*) {
+    setside(BLACK);
+    return true;
+}
+
+static bool st(const char* line) {
+    int n;
+    if (readnumber(line, "st %d", n)) {
+        moveTime = int64_t(n) * 1000;
+        maxDepth = 62;
+        ownTime = moveTime;
+        fixedMoveTime = moveTime;
+    }
+    return true;
+}
+
+static bool sd(const char* line) {
+    int n;
+    if (readnumber(line, "sd %d", n)) {
+        maxDepth = n;
+        moveTime = ownTime = 33554432;
+    }
+    return true;
+}
+
+static bool go(const char*) {
+    engineSide = side;
+    return true;
+}
+
+static bool hintcommand(const char*) {
+    hint();
+    return true;
+}
+
+static bool analyzecommand(const char*) {
+    analyze();
+    return true;
+}
+
+static bool undo(const char*) {
+    takeback(1);
+    return true;
+}
+
+static bool removecommand(const char*) {
+    takeback(2);
+    return true;
+}
+
+static bool level(const char* line) {
+    int count, base, inc;
+    int read = sscanf(line, "level %d %d %d", &count, &base, &inc);
+    if (read >= 1) {
+        movesPerControl = count;
+        fixedMoveTime = -1;
+    }
+    if (read == 3) increment = int64_t(inc) * 10;
+    return true;
+}
+
+static bool hard(const char*) {
+    ponder = 1;
+    return true;
+}
+
+static bool easy(const char*) {
+    ponder = 0;
+    return true;
+}
+
+static bool self(const char*) {
+    selfPlay = 1;
+    selfplayreset();
+    return true;
+}
+
+struct Command {
+    const char* word;
+    Handler run;
+};
+
+static constexpr Command COMMANDS[] = {
+    {"time", timecommand},  {"otim", otim},            {"new", newcommand},
+    {"quit", quit},         {"q", quit},               {"exit", nothing},
+    {"force", force},       {"white", white},          {"black", black},
+    {"st", st},             {"sd", sd},                {"go", go},
+    {"g", go},              {"?", force},              {".", nothing},
+    {"result", force},      {"xboard", xboard},        {"hint", hintcommand},
+    {"analyze", analyzecommand}, {"undo", undo},       {"remove", removecommand},
+    {"post", nothing},      {"nopost", nothing},       {"protover", protover},
+    {"ping", ping},         {"computer", nothing},     {"random", nothing},
+    {"accepted", nothing},  {"level", level},          {"hard", hard},
+    {"easy", easy},         {"eval", evalcommand},         {"e", evalcommand},
+    {"d", display},         {"setboard", setboard},    {"flip", flip},
+    {"bench", nothing},     {"list", nothing},         {"perft", perftdepth},
+    {"hist", nothing},      {"tally", nothing},        {"hash", nothing},
+    {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand}, {"runsuite", nothing},
+    {"stress", nothing},    {"test", test},         {"pst", nothing},
+    {"name", name},         {"self", self},
+};
+
+static void replyerror(const char* kind, const char* word, const char* rest) {
+    printf("Error (%s): %s%s\n", kind, word, rest);
+    fflush(stdout);
+}
+
+// A line that is no command: a move of the side to move, or an error reply.
+static void readmove(const char* line, const char* word) {
+    if (strpbrk(line, "ijklmopstuvwxyz90")) return replyerror("unknown command", word, "");
+    Move move = parsemove(line);
+    if (!moveword(move)) return replyerror("illegal move", word, "");
+    if (!roomformove()) return replyerror("game too long", word, "");
+    domove(move);
+    if (incheck(side ^ 1)) {
+        unmove();
+        return replyerror("illegal move", word, " King in check!");
+    }
+    refreshroot();
+    if (showboard) showposition();
+}
+
+// Reads one line of at most 255 characters; a CR before the line end (or
+// ending a piece of a long line) is dropped. Returns false at end of input.
+static bool readline(char* line, int size) {
+    if (!fgets(line, size, stdin)) return false;
+    size_t n = strlen(line);
+    if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
+        line[n - 2] = '\n';
+        line[n - 1] = 0;
+    } else if (n >= 1 && line[n - 1] == '\r') {
+        line[n - 1] = 0;
+    }
+    return true;
+}
+
+// Runs one line; returns false when the loop is to end.
+static bool runline(const char* line) {
+    char word[256];
+    if (sscanf(line, "%255s", word) != 1) return true;
+    for (const Command& c : COMMANDS)
+        if (strcmp(word, c.word) == 0) return c.run(line);
+    readmove(line, word);
+    return true;
+}
+
+void commandloop() {
+    signal(SIGINT, SIG_IGN);
+    signal(SIGTERM, SIG_IGN);
+    printf("\n");
+    readfen(STARTFEN);
+    showboard = 1;
+    engineSide = NO_SIDE;
+    char line[256];
+    for (;;) {
+        if (side == engineSide) {
+            engineturn();
+        } else if (!readline(line, sizeof line) || !runline(line)) {
+            return;
+        }
+        if (engineSide == NO_SIDE)
+            selfPlay = 0;
+        else if (selfPlay)
+            selfplayreset();
+    }
+}
+
+}  // namespace orlek
