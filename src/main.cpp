@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "engine/engine.h"
+
+int main() { return orlek::runengine(); }

@@ -12,11 +12,22 @@ extern FILE* blunderlog;
 // The sizing rule: slots for n mebibytes at `units` slots per mebibyte, or 0
 // (after printing the message) when n is outside 1..1024.
 uint32_t slotcount(int n, uint32_t units);
+constexpr uint32_t HASH_UNITS = 65536, EHASH_UNITS = 131072;
+// Replaces a table by one of n mebibytes through `alloc`; on a bad size or a
+// failed allocation prints why, keeps the old table and returns false.
+bool resizetable(int n, uint32_t units, bool (*alloc)(uint32_t), const char* name);
+// The whole program run: start-up, the command loop, shut-down; returns the
+// exit status.
+int runengine();
 
 // Command loop
 extern int showboard;
 void refreshroot();
 void commandloop();
+// Games are cut off this many records short of the ply-stack end, so that a
+// search or a perft from the last position still has room for its line.
+constexpr int MAXGAMEPLY = PLYSTACK_SIZE - MOVESTART_SIZE;
+bool roomformove();
 
 // Game settings
 constexpr int NO_SIDE = 2;
@@ -36,6 +47,6 @@ extern int recentscores[16];
 Move parsemove(const char* text);
 void printmove(const Move& move);
 void printsan(const Move& move);
-void santext(const Move& move, char* buffer);
+void santext(const Move& move, char* buffer);  // at least 8 bytes
 
 }  // namespace orlek

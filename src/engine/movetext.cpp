@@ -1,0 +1,81 @@
+// Move text: the coordinate form read from and written to the front end,
+// and the short display form shown to people.
+#include "engine/engine.h"
+
+namespace orlek {
+
+static constexpr char COORD_LETTERS[] = "    nn    bbrrqq";
+static constexpr char SAN_LETTERS[] = "  PPNNKK  BBRRQQ";
+
+static char fileletter(int sq) { return char('a' + (sq & 7)); }
+static char rankdigit(int sq) { return char('8' - ((sq - 64) >> 4)); }
+
+// The promoted piece's type asked for by a fifth character, or 0.
+static int promotiontype(char c) {
+    switch (c) {
+        case 'q': case 'Q': return 14;
+        case 'r': case 'R': return 12;
+        case 'b': case 'B': return 10;
+        case 'n': case 'N': return 4;
+        default: return 0;
+    }
+}
+
+Move parsemove(const char* text) {
+    int c[5] = {0, 0, 0, 0, 0};
+    for (int i = 0; i < 5 && text[i]; i++) c[i] = (unsigned char)text[i];
+    int from = 16 * (60 - c[1]) + ((c[0] + 7) & 7);
+    int to = 16 * (60 - c[3]) + ((c[2] + 7) & 7);
+    int type = promotiontype(char(c[4]));
+    for (Move* m = movestart[ply - 1]; m < movestart[ply]; m++) {
+        if (m->from != from || m->to != to) continue;
+        if (type && (m->kind != PROMOTION || m->piece != (type | side))) continue;
+        return *m;
+    }
+    return Move{};
+}
+
+void printmove(const Move& move) {
+    if (!moveword(move)) {
+        printf("NULL");
+        return;
+    }
+    printf("%c%c%c%c", fileletter(move.from), rankdigit(move.from), fileletter(move.to),
+           rankdigit(move.to));
+    if (move.kind == PROMOTION) printf("%c", COORD_LETTERS[move.piece & 15]);
+}
+
+void santext(const Move& move, char* buffer) {
+    char* p = buffer;
+    if (move.kind == CASTLE_SHORT || move.kind == CASTLE_LONG) {
+        p += sprintf(p, move.kind == CASTLE_SHORT ? "OO" : "OOO");
+    } else if (moveword(move)) {
+        int mover = board[move.from];
+        bool pawn = (mover & 14) == 2;
+        if (!pawn) *p++ = SAN_LETTERS[mover & 15];
+        if (board[move.to] != EMPTY || move.kind == EN_PASSANT) {
+            if (pawn) *p++ = fileletter(move.from);
+            *p++ = 'x';
+        }
+        *p++ = fileletter(move.to);
+        *p++ = rankdigit(move.to);
+        if (move.kind == PROMOTION) {
+            *p++ = '=';
+            *p++ = SAN_LETTERS[move.piece & 15];
+        }
+        if (move.kind == EN_PASSANT) p += sprintf(p, "/ep");
+    }
+    *p = 0;
+}
+
+void printsan(const Move& move) {
+    if (!moveword(move)) {
+        printf("NULL");
+        return;
+    }
+    char text[16];
+    santext(move, text);
+    printf("%s", text);
+}
+
+}  // namespace orlek

@@ -1,0 +1,74 @@
+// Start-up and shut-down: settings, table allocation, one-time
+// initialisation and the game log.
+#include <cstdlib>
+#include <ctime>
+#include "engine/engine.h"
+#include "eval/eval.h"
+#include "search/search.h"
+
+namespace orlek {
+
+uint32_t slotcount(int n, uint32_t units) {
+    if (n < 1 || n > 1024) {
+        printf("Please choose value between 1 & 1024\n");
+        return 0;
+    }
+    uint32_t slots = 1;
+    while (slots < uint32_t(n) * units) slots <<= 1;
+    return slots;
+}
+
+bool resizetable(int n, uint32_t units, bool (*alloc)(uint32_t), const char* name) {
+    uint32_t slots = slotcount(n, units);
+    if (!slots) return false;
+    if (alloc(slots)) return true;
+    printf("Cannot allocate %d MB for the %s \n", n, name);
+    return false;
+}
+
+static void readsettings(int& hashmb, int& ehashmb) {
+    FILE* f = fopen("settings.ini", "r");
+    if (!f) {
+        printf("Cannot open settings.ini \n");
+        return;
+    }
+    if (fscanf(f, "hashsize=%d ehashsize=%d", &hashmb, &ehashmb) != 2) {
+        // a missing value stays 0 and is refused by the sizing rule
+    }
+    fclose(f);
+}
+
+static void shutdown() {
+    if (blunderlog) fclose(blunderlog);
+    blunderlog = nullptr;
+    hashfree();
+    evalcachefree();
+}
+
+int runengine() {
+    int hashmb = 0, ehashmb = 0;
+    readsettings(hashmb, ehashmb);
+    if (!resizetable(hashmb, HASH_UNITS, hashalloc, "hash table") ||
+        !resizetable(ehashmb, EHASH_UNITS, evalcachealloc, "evaluation cache")) {
+        shutdown();
+        return 1;
+    }
+    srandom(unsigned(time(nullptr)));
+    initkeys();
+    initdistancetables();
+    initpst();
+    resetsearchtables();
+    plytop = plystack;
+    movestart[0] = movestack;
+    blunderlog = fopen("blunders.epd", "a");
+    if (!blunderlog) {
+        printf("Cannot open blunders.epd \n");
+        shutdown();
+        return 1;
+    }
+    commandloop();
+    shutdown();
+    return 0;
+}
+
+}  // namespace orlek

@@ -1,0 +1,273 @@
+// Transcripts through the built engine: each run starts the binary in a
+// scratch working directory of its own, feeds it a script on a pipe, closes
+// the input and collects everything it wrote and its exit status.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    std::string out;
+    int status;
+};
+
+class Scratch {
+  public:
+    Scratch() {
+        char templ[] = "/tmp/orlek-protocol-XXXXXX";
+        dir = mkdtemp(templ);
+    }
+    ~Scratch() { fs::remove_all(dir); }
+    void write(const std::string& file, const std::string& text) const {
+        std::ofstream(dir / file) << text;
+    }
+    // Runs the engine on `input`; `memorylimit` (bytes, 0 for none) caps its
+    // address space so that large tables cannot be allocated.
+    Run run(const std::string& input, rlim_t memorylimit = 0) const {
+        int in[2], out[2];
+        if (pipe(in) || pipe(out)) return {"pipe failed", -1};
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str())) _exit(127);
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+            if (memorylimit) {
+                rlimit limit{memorylimit, memorylimit};
+                setrlimit(RLIMIT_AS, &limit);
+            }
+            execl(ORLEK_BINARY, ORLEK_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        // The scripts are far smaller than a pipe's buffer, so writing them
+        // whole before reading cannot block.
+        ssize_t written = ::write(in[1], input.data(), input.size());
+        EXPECT_EQ(written, ssize_t(input.size()));
+        close(in[1]);
+        Run result{"", -1};
+        char buffer[4096];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, size_t(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return result;
+    }
+    fs::path dir;
+};
+
+// A scratch directory with small tables, the usual set-up for a transcript.
+Run play(const std::string& input) {
+    Scratch s;
+    s.write("settings.ini", "hashsize=1 ehashsize=1\n");
+    return s.run(input);
+}
+
+const std::string FEATURES =
+    "feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek 091007 QV\" done=1\n";
+
+std::string startdiagram() {
+    std::string blank(27, ' ');
+    return blank + "\n" +
+           "8   r  n  b  q  k  b  n  r  \n"
+           "7   #  #  #  #  #  #  #  #  \n"
+           "6   .  .  .  .  .  .  .  .  \n"
+           "5   .  .  .  .  .  .  .  .  \n"
+           "4   .  .  .  .  .  .  .  .  \n"
+           "3   .  .  .  .  .  .  .  .  \n"
+           "2   o  o  o  o  o  o  o  o  \n"
+           "1   R  N  B  Q  K  B  N  R  \n" +
+           blank + "\n" + "    a  b  c  d  e  f  g  h\n";
+}
+
+TEST(Protocol, HandshakeAndPing) {
+    Run r = play("xboard\nprotover 2\nping 7\nping\nping x\nping 8\r\nquit\nping 9\n");
+    EXPECT_EQ(r.out, "\n" + FEATURES + "pong 7\npong 8\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Protocol, EndOfInputAndQEndTheRun) {
+    for (std::string script : {"", "q\nping 1\n", "ping 2"}) {
+        Run r = play("xboard\n" + script);
+        EXPECT_EQ(r.status, 0) << script;
+        EXPECT_EQ(r.out.find("pong 1"), std::string::npos);
+    }
+    EXPECT_EQ(play("ping 2").out, "\npong 2\n");
+}
+
+TEST(Protocol, ErrorReplies) {
+    struct Case {
+        const char* line;
+        const char* reply;
+    } cases[] = {
+        {"gox", "Error (unknown command): gox\n"},
+        {"e2e4 x", "Error (unknown command): e2e4\n"},
+        {"Quit", "Error (unknown command): Quit\n"},
+        {"hello world", "Error (unknown command): hello\n"},
+        {"e2e9", "Error (unknown command): e2e9\n"},
+        {"O-O", "Error (illegal move): O-O\n"},
+        {"e2e5", "Error (illegal move): e2e5\n"},
+        {"e7e5", "Error (illegal move): e7e5\n"},
+        {"  ", ""},
+        {"", ""},
+        {"QUIT", "Error (illegal move): QUIT\n"},
+        {"hashsize 0", "Please choose value between 1 & 1024\n"},
+        {"ehashsize 1025", "Please choose value between 1 & 1024\n"},
+        {"hashsize", ""},
+        {"ehashsize many", ""},
+        {"hashsize 2", ""},
+        {"perft", ""},
+        {"exit", ""},
+    };
+    for (const Case& c : cases) {
+        Run r = play(std::string("xboard\n") + c.line + "\nping 1\n");
+        EXPECT_EQ(r.out, std::string("\n") + c.reply + "pong 1\n") << c.line;
+    }
+}
+
+TEST(Protocol, MovesForBothSidesAndDisplay) {
+    Run r = play("xboard\nE2E4\ne7e5\r\ng1f3\nd\nping 1\n");
+    EXPECT_EQ(r.out, "\n" +
+                         std::string(27, ' ') + "\n"
+                         "8   r  n  b  q  k  b  n  r  \n"
+                         "7   #  #  #  #  .  #  #  #  \n"
+                         "6   .  .  .  .  .  .  .  .  \n"
+                         "5   .  .  .  .  #  .  .  .  \n"
+                         "4   .  .  .  .  o  .  .  .  \n"
+                         "3   .  .  .  .  .  N  .  .  \n"
+                         "2   o  o  o  o  .  o  o  o  \n"
+                         "1   R  N  B  Q  K  B  .  R  \n" +
+                         std::string(27, ' ') + "\n    a  b  c  d  e  f  g  h\n"
+                         "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 01 g1f3\npong 1\n");
+}
+
+TEST(Protocol, BoardShownAfterEveryMoveUntilXboard) {
+    std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 00 NULL\n";
+    Run r = play("d\nping 1\n");
+    EXPECT_EQ(r.out, "\n" + startdiagram() + fen + "pong 1\n");
+    r = play("e2e4\nxboard\ne7e5\nping 1\n");
+    EXPECT_NE(r.out.find("/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 00 e2e4\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("e7e5\n"), std::string::npos);
+}
+
+TEST(Protocol, KingLeftInCheckIsRefused) {
+    Run r = play("xboard\nsetboard 4k3/8/8/8/8/8/4r3/4K3 w - -\ne1d2\ne1e2\nd\nping 1\n");
+    EXPECT_NE(r.out.find("Error (illegal move): e1d2 King in check!\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n4k3/8/8/8/8/8/4K3/8 b - - 00 e1e2\n"), std::string::npos) << r.out;
+}
+
+TEST(Protocol, PromotionLetters) {
+    std::string fen = "xboard\nsetboard 4k3/P7/8/8/8/8/8/4K3 w - -\n";
+    struct Case {
+        const char* move;
+        const char* placement;
+    } cases[] = {{"a7a8n", "N3k3/"}, {"a7a8", "Q3k3/"}, {"a7a8x", "Q3k3/"}, {"a7a8R", "R3k3/"}};
+    for (const Case& c : cases) {
+        Run r = play(fen + c.move + "\nd\nping 1\n");
+        EXPECT_NE(r.out.find(std::string("\n") + c.placement), std::string::npos) << c.move << r.out;
+    }
+}
+
+TEST(Protocol, SetboardReadsTheHalfMoveClock) {
+    Run r = play("xboard\nsetboard 4k3/8/8/8/8/8/8/R3K3 w Q - 37 60\nd\nsetboard 4k3/8/8 x\nd\nping 1\n");
+    EXPECT_NE(r.out.find("4k3/8/8/8/8/8/8/R3K3 w Q - 37 NULL\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("4k3/8/8 x"), std::string::npos);
+    // the refused text leaves the position as it was
+    size_t first = r.out.find("R3K3 w Q - 37");
+    EXPECT_NE(r.out.find("R3K3 w Q - 37", first + 1), std::string::npos) << r.out;
+}
+
+TEST(Protocol, LongLinesAreReadInPieces) {
+    Run r = play("xboard\n" + std::string(400, 'x') + "\nping 1\n");
+    std::string reply = "Error (unknown command): ";
+    EXPECT_EQ(r.out, "\n" + reply + std::string(255, 'x') + "\n" + reply + std::string(145, 'x') + "\npong 1\n");
+}
+
+TEST(Protocol, GameTooLongForThePlyStackIsRefused) {
+    std::string script = "xboard\n";
+    const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (int i = 0; i < 455; i++) script += std::string(cycle[i % 4]) + "\n";
+    Run r = play(script + "ping 1\n");
+    EXPECT_EQ(r.out, "\nError (game too long): f3g1\npong 1\n");
+}
+
+TEST(Protocol, PerftCountsFromTheCurrentPosition) {
+    Run r = play("xboard\nperft 2\ne2e4\nperft 1\n");
+    EXPECT_EQ(r.out.rfind("\n400 ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n20 "), std::string::npos) << r.out;
+}
+
+TEST(StartUp, FailuresPrintTheirMessageAndExitWithOne) {
+    struct Case {
+        const char* settings;  // nullptr: no file
+        const char* out;
+    } cases[] = {
+        {nullptr, "Cannot open settings.ini \nPlease choose value between 1 & 1024\n"},
+        {"hashsize=0 ehashsize=1", "Please choose value between 1 & 1024\n"},
+        {"hashsize=1025 ehashsize=1", "Please choose value between 1 & 1024\n"},
+        {"hashsize=1", "Please choose value between 1 & 1024\n"},
+        {"hashsize=1 ehashsize=1025", "Please choose value between 1 & 1024\n"},
+        {"ehashsize=1 hashsize=1", "Please choose value between 1 & 1024\n"},
+    };
+    for (const Case& c : cases) {
+        Scratch s;
+        if (c.settings) s.write("settings.ini", c.settings);
+        Run r = s.run("ping 1\n");
+        EXPECT_EQ(r.out, c.out) << (c.settings ? c.settings : "no file");
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+TEST(StartUp, SettingsOnTwoLinesAndTheLog) {
+    Scratch s;
+    s.write("settings.ini", "hashsize=2\nehashsize=3\nanything\n");
+    EXPECT_EQ(s.run("xboard\nping 1\n").out, "\npong 1\n");
+    EXPECT_TRUE(fs::exists(s.dir / "blunders.epd"));
+    fs::remove(s.dir / "blunders.epd");
+    fs::create_directory(s.dir / "blunders.epd");
+    Run r = s.run("ping 1\n");
+    EXPECT_EQ(r.out, "Cannot open blunders.epd \n");
+    EXPECT_EQ(r.status, 1);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+TEST(StartUp, FailedAllocations) {
+    if (SANITIZED) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+    constexpr rlim_t limit = 400u << 20;
+    Scratch s;
+    s.write("settings.ini", "hashsize=1024 ehashsize=1");
+    Run r = s.run("ping 1\n", limit);
+    EXPECT_EQ(r.out, "Cannot allocate 1024 MB for the hash table \n");
+    EXPECT_EQ(r.status, 1);
+    s.write("settings.ini", "hashsize=1 ehashsize=1024");
+    r = s.run("ping 1\n", limit);
+    EXPECT_EQ(r.out, "Cannot allocate 1024 MB for the evaluation cache \n");
+    EXPECT_EQ(r.status, 1);
+    // while running, the old table stays in use
+    s.write("settings.ini", "hashsize=1 ehashsize=1");
+    r = s.run("xboard\nhashsize 1024\nehashsize 1024\nperft 1\nping 1\n", limit);
+    std::string refusals =
+        "\nCannot allocate 1024 MB for the hash table \n"
+        "Cannot allocate 1024 MB for the evaluation cache \n20 ";
+    EXPECT_EQ(r.out.rfind(refusals, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\npong 1\n"), std::string::npos);
+    EXPECT_EQ(r.status, 0);
+}
+
+}  // namespace
