@@ -10,7 +10,6 @@
 
 namespace orlek {
 
-static constexpr char STARTFEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 static constexpr char VERSION[] = "091007 QV";
 
 void refreshroot() {
@@ -24,6 +23,11 @@ bool roomformove() { return plytop - plystack < MAXGAMEPLY; }
 // Command handlers get the whole line and return false to end the loop.
 using Handler = bool (*)(const char* line);
 
+// Reads the one number of a "<word> %d" pattern; false when there is none.
+static bool readnumber(const char* line, const char* pattern, int& n) {
+    return sscanf(line, pattern, &n) == 1;
+}
+
 static bool nothing(const char*) { return true; }
 static bool quit(const char*) { return false; }
 
@@ -36,7 +40,7 @@ static bool protover(const char*) {
 
 static bool ping(const char* line) {
     int n;
-    if (sscanf(line, "ping %d", &n) == 1) {
+    if (readnumber(line, "ping %d", n)) {
         printf("pong %d\n", n);
         fflush(stdout);
     }
@@ -65,19 +69,19 @@ static bool setboard(const char* line) {
 
 static bool perftdepth(const char* line) {
     int depth;
-    if (sscanf(line, "perft %d", &depth) == 1) perftcommand(depth);
+    if (readnumber(line, "perft %d", depth)) perftcommand(depth);
     return true;
 }
 
 static bool hashsizecommand(const char* line) {
     int n;
-    if (sscanf(line, "hashsize %d", &n) == 1) resizetable(n, HASH_UNITS, hashalloc, "hash table");
+    if (readnumber(line, "hashsize %d", n)) resizetable(n, HASH_UNITS, hashalloc, "hash table");
     return true;
 }
 
 static bool ehashsizecommand(const char* line) {
     int n;
-    if (sscanf(line, "ehashsize %d", &n) == 1)
+    if (readnumber(line, "ehashsize %d", n))
         resizetable(n, EHASH_UNITS, evalcachealloc, "evaluation cache");
     return true;
 }
@@ -87,29 +91,133 @@ static bool name(const char* line) {
     return true;
 }
 
+static bool timecommand(const char* line) {
+    int n;
+    if (readnumber(line, "time %d", n)) ownTime = int64_t(n) * 10;
+    return true;
+}
+
+static bool otim(const char* line) {
+    int n;
+    if (readnumber(line, "otim %d", n)) oppTime = int64_t(n) * 10;
+    return true;
+}
+
+static bool newcommand(const char*) {
+    newgame();
+    return true;
+}
+
+static bool force(const char*) {
+    engineSide = NO_SIDE;
+    return true;
+}
+
+static bool white(const char*) {
+    setside(WHITE);
+    return true;
+}
+
+static bool black(const char*) {
+    setside(BLACK);
+    return true;
+}
+
+static bool st(const char* line) {
+    int n;
+    if (readnumber(line, "st %d", n)) {
+        moveTime = int64_t(n) * 1000;
+        maxDepth = 62;
+        ownTime = moveTime;
+        fixedMoveTime = moveTime;
+    }
+    return true;
+}
+
+static bool sd(const char* line) {
+    int n;
+    if (readnumber(line, "sd %d", n)) {
+        maxDepth = n;
+        moveTime = ownTime = 33554432;
+    }
+    return true;
+}
+
+static bool go(const char*) {
+    engineSide = side;
+    return true;
+}
+
+static bool hintcommand(const char*) {
+    hint();
+    return true;
+}
+
+static bool analyzecommand(const char*) {
+    analyze();
+    return true;
+}
+
+static bool undo(const char*) {
+    takeback(1);
+    return true;
+}
+
+static bool removecommand(const char*) {
+    takeback(2);
+    return true;
+}
+
+static bool level(const char* line) {
+    int count, base, inc;
+    int read = sscanf(line, "level %d %d %d", &count, &base, &inc);
+    if (read >= 1) {
+        movesPerControl = count;
+        fixedMoveTime = -1;
+    }
+    if (read == 3) increment = int64_t(inc) * 10;
+    return true;
+}
+
+static bool hard(const char*) {
+    ponder = 1;
+    return true;
+}
+
+static bool easy(const char*) {
+    ponder = 0;
+    return true;
+}
+
+static bool self(const char*) {
+    selfPlay = 1;
+    selfplayreset();
+    return true;
+}
+
 struct Command {
     const char* word;
     Handler run;
 };
 
 static constexpr Command COMMANDS[] = {
-    {"time", nothing},      {"otim", nothing},         {"new", nothing},
+    {"time", timecommand},  {"otim", otim},            {"new", newcommand},
     {"quit", quit},         {"q", quit},               {"exit", nothing},
-    {"force", nothing},     {"white", nothing},        {"black", nothing},
-    {"st", nothing},        {"sd", nothing},           {"go", nothing},
-    {"g", nothing},         {"?", nothing},            {".", nothing},
-    {"result", nothing},    {"xboard", xboard},        {"hint", nothing},
-    {"analyze", nothing},   {"undo", nothing},         {"remove", nothing},
+    {"force", force},       {"white", white},          {"black", black},
+    {"st", st},             {"sd", sd},                {"go", go},
+    {"g", go},              {"?", force},              {".", nothing},
+    {"result", force},      {"xboard", xboard},        {"hint", hintcommand},
+    {"analyze", analyzecommand}, {"undo", undo},       {"remove", removecommand},
     {"post", nothing},      {"nopost", nothing},       {"protover", protover},
     {"ping", ping},         {"computer", nothing},     {"random", nothing},
-    {"accepted", nothing},  {"level", nothing},        {"hard", nothing},
-    {"easy", nothing},      {"eval", nothing},         {"e", nothing},
+    {"accepted", nothing},  {"level", level},          {"hard", hard},
+    {"easy", easy},         {"eval", nothing},         {"e", nothing},
     {"d", display},         {"setboard", setboard},    {"flip", nothing},
     {"bench", nothing},     {"list", nothing},         {"perft", perftdepth},
     {"hist", nothing},      {"tally", nothing},        {"hash", nothing},
     {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand}, {"runsuite", nothing},
     {"stress", nothing},    {"test", nothing},         {"pst", nothing},
-    {"name", name},         {"self", nothing},
+    {"name", name},         {"self", self},
 };
 
 static void replyerror(const char* kind, const char* word, const char* rest) {
@@ -164,7 +272,16 @@ void commandloop() {
     showboard = 1;
     engineSide = NO_SIDE;
     char line[256];
-    while (readline(line, sizeof line) && runline(line)) {
+    for (;;) {
+        if (side == engineSide) {
+            engineturn();
+        } else if (!readline(line, sizeof line) || !runline(line)) {
+            return;
+        }
+        if (engineSide == NO_SIDE)
+            selfPlay = 0;
+        else if (selfPlay)
+            selfplayreset();
     }
 }
 

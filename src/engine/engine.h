@@ -21,6 +21,7 @@ bool resizetable(int n, uint32_t units, bool (*alloc)(uint32_t), const char* nam
 int runengine();
 
 // Command loop
+inline constexpr char STARTFEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 extern int showboard;
 void refreshroot();
 void commandloop();
@@ -39,9 +40,29 @@ extern int64_t moveTime;
 extern int maxDepth;
 extern int ponder, selfPlay, drawOffers, blackFirst;
 extern char opponentName[256];
+// The time per move set by "st" in milliseconds, or -1 while the clocks
+// decide ("level" returns to them).
+extern int64_t fixedMoveTime;
+// Taken off the "st" time so that the move never arrives late.
+constexpr int64_t ST_MARGIN = 100;
 
 extern uint32_t bestmove;
 extern int recentscores[16];
+
+// Game flow
+int pliesplayed();
+void newgame();
+void setside(int colour);  // "white" and "black"
+void takeback(int moves);  // "undo" and "remove"
+void engineturn();
+void hint();
+void analyze();
+void selfplayreset();
+
+// Time allocation, resignation and draw offers. allocatetime sets
+// `moveTime` (and takes the 100 ms off both clocks) and returns the reserve.
+int64_t allocatetime();
+void aftersearch(int score);
 
 // Opening book: loadbook marks the book's positions in the transposition
 // table (from the start position, which it leaves set up); choosebookmove

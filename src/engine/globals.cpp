@@ -13,6 +13,7 @@ int64_t moveTime = 10000;
 int maxDepth = 63;
 int ponder = 0, selfPlay = 0, drawOffers = 0, blackFirst = 0;
 char opponentName[256];
+int64_t fixedMoveTime = -1;
 
 uint32_t bestmove;
 int recentscores[16];

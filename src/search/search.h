@@ -35,6 +35,7 @@ bool hashalloc(uint32_t entries);
 void hashfree();
 TtEntry* hashprobe();
 void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflags);
+int hashscore(const TtEntry& e);  // the entry's score seen from the current ply
 void hashtouch(TtEntry* entry);
 void hashnewage();
 void hashclear();
@@ -66,8 +67,76 @@ extern uint32_t matekiller[66], killer1[66], killer2[66];
 // the principal-variation table and the transposition table.
 void resetsearchtables();
 
+// The driver: searches the root list of the current position within the
+// time and depth given; leaves the best root move in `bestmove`.
+int search(int64_t moveTime, int64_t reserveTime, int maxDepth);
+
 // Node types and flags of alphabeta
 constexpr int PV_NODE = 0, CUT_NODE = 1, ALL_NODE = -1;
 constexpr int NULL_OK = 4, REUSE_LIST = 8;
+
+// Clock and input
+int64_t nowms();     // monotonic wall clock in milliseconds
+int inputwaiting();  // 1 when unread data waits on a terminal or pipe stdin
+
+// Driver
+extern int rootalpha, rootbeta, iterdepth;
+extern double ebf;
+
+// Node search
+int alphabeta(int depth, int alpha, int beta, int nodetype, int flags);
+int qsearch(int alpha, int beta);
+
+// Room for one more node: the ply limit, a full move list on the move
+// buffer and a record on the ply stack. Deeper nodes return beta.
+constexpr int MAXLIST = 256;  // a full list plus the five reserved slots
+bool noroom();
+
+// Rules shared by the node procedures
+int repscan();  // earlier occurrences of the position in the window
+bool nomatingmaterial();  // neither side can force mate
+int givescheck(const Move& m);  // after domove(m): 1 when the mover gave check
+int gainbound(int c);
+bool exempt(const Move& m);  // after domove(m): never prune or reduce m
+
+// Move ordering
+void updatepv(int p, uint32_t move);  // the move raised alpha at ply p
+// Swaps the highest-scored move of slot..end (the earliest on ties) into slot.
+Move* selectbest(Move* slot, Move* end);
+
+enum PickStage {
+    PICK_EVASION, PICK_HASH, PICK_MATEKILLER, PICK_GENERATE, PICK_KILLERS,
+    PICK_GOOD, PICK_MEDIUM, PICK_QUIET, PICK_DONE,
+};
+
+struct Node {
+    int depth, alpha, beta, nodetype, flags;
+    int incheck;
+    int futility;   // value a futile quiet move scores; INFINITE: none
+    int reduction;  // late-move reduction permitted
+    // picker
+    PickStage stage;
+    Move* slot;     // the move yielded last, or the next slot to fill
+    int yielded;    // slot holds a move that was handed out
+    int generated;
+    uint32_t evasion, hashmove, killer;  // killer: the mate killer tried
+    int hashfound, killerfound;
+};
+
+// Pruning rules of a node
+bool nullallowed(const Node& n);
+int nullmove(Node& n, uint32_t& nodeflags);  // the null move's score
+void quietstage(Node& n);  // futility value and reduction permission
+// The reduction of the move just made (e: its check extension); sets bonus
+// for the history and pruned when the move is not to be searched at all.
+int reduction(const Node& n, const Move& m, int e, int& bonus, int& pruned);
+
+void pickerstart(Node& n, int generated);
+Move* nextmove(Node& n);  // the next move to try, or nullptr
+
+void historyreward(const Move& m, int w);
+void historyscale(int d);
+void cutoffupdate(const Move* m, int w);
+void killerclear(int p);
 
 }  // namespace orlek

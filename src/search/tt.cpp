@@ -61,6 +61,12 @@ void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflag
     *victim = TtEntry{move, positionkey.hi, score, info};
 }
 
+int hashscore(const TtEntry& e) {
+    if (e.score > MATE_BOUND) return e.score - ply;
+    if (e.score < -MATE_BOUND) return e.score + ply;
+    return e.score;
+}
+
 void hashtouch(TtEntry* entry) {
     entry->info = (entry->info & ~0xFF00u) | uint32_t(hashage) << 8;
 }

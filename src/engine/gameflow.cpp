@@ -1,0 +1,124 @@
+// The game as the command loop plays it: game commands that change the
+// position or the sides, and the engine's turn.
+#include <cstdlib>
+#include "engine/engine.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+#include "tools/tools.h"
+
+namespace orlek {
+
+int pliesplayed() { return int(plytop - plystack); }
+
+void newgame() {
+    readfen(STARTFEN);
+    fprintf(blunderlog, "\n------New Game-----  %s\n", opponentName);
+    fprintf(blunderlog, "F  P  D  fen\n");
+    fflush(blunderlog);
+    if (showboard) showposition();
+    engineSide = BLACK;
+    drawOffers = 0;
+    blackFirst = 0;
+}
+
+void setside(int colour) {
+    if (side != colour) {
+        positionkey.lo = ~positionkey.lo;
+        positionkey.hi = ~positionkey.hi;
+    }
+    // The en-passant square belonged to the other side's turn.
+    positionkey.lo ^= keytable[BORDER][epsq].lo;
+    positionkey.hi ^= keytable[BORDER][epsq].hi;
+    epsq = 0;
+    side = colour;
+    refreshroot();
+    engineSide = colour ^ 1;
+}
+
+void takeback(int moves) {
+    if (pliesplayed() < moves) return;
+    for (int i = 0; i < moves; i++) unmove();
+    refreshroot();
+    if (showboard) showposition();
+}
+
+void selfplayreset() {
+    increment = 100;
+    ownTime = 0;
+    oppTime = 0;
+    movesPerControl = 0;
+    engineSide = side;
+}
+
+static void gameresult(const char* text) {
+    printf("%s", text);
+    fflush(stdout);
+    engineSide = NO_SIDE;
+}
+
+static bool lackofforce() {
+    if (piececount[BLACK_PAWN] || piececount[WHITE_PAWN]) return false;
+    for (int c = BLACK; c <= WHITE; c++) {
+        if (material[c] > 6) return false;
+        if (material[c] >= 4 && piececount[BLACK_KNIGHT | c] != 2) return false;
+    }
+    return true;
+}
+
+// Earlier occurrences of the current position with the same side to move
+// since the last irreversible move.
+static int repetitions() {
+    int top = pliesplayed(), hits = 0;
+    for (int i = top - 4; i >= 0 && i > top - (fifty + 1); i -= 2) hits += plystack[i].key == positionkey;
+    return hits;
+}
+
+static void nomoveresult(int score) {
+    if (score < -10000)
+        gameresult(engineSide == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+    else if (score > 10000)
+        gameresult(engineSide == WHITE ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+    else
+        gameresult("1/2-1/2 {stalemate}\n");
+}
+
+void engineturn() {
+    if (lackofforce()) return gameresult("1/2-1/2 {Draw by Lack of Force}\n");
+    if (repetitions() >= 2) return gameresult("1/2-1/2 {Draw by Repetition}\n");
+    if (fifty == 100) return gameresult("1/2-1/2 {Draw by Fifty Move Rule}\n");
+    if (!roomformove()) return gameresult("1/2-1/2 {Game too long}\n");
+    int64_t reserve = allocatetime();
+    int score = search(moveTime, reserve, maxDepth);
+    aftersearch(score);
+    if (!bestmove) return nomoveresult(score);
+    Move move = wordmove(bestmove);
+    printf("move ");
+    printmove(move);
+    printf("\n");
+    fflush(stdout);
+    domove(move);
+    if (showboard) showposition();
+    refreshroot();
+    if (ponder && std::abs(score) < MATE_BOUND) {
+        search(999999, 0, 63);
+        refreshroot();
+    }
+}
+
+void hint() {
+    search(moveTime, 0, maxDepth);
+    refreshroot();
+    if (!bestmove) return;
+    printf("Hint: ");
+    printsan(wordmove(bestmove));
+    printf("\n");
+    fflush(stdout);
+}
+
+void analyze() {
+    search(9999999, 0, 63);
+    refreshroot();
+    engineSide = NO_SIDE;
+}
+
+}  // namespace orlek

@@ -1,0 +1,53 @@
+// Time for the engine's move, and the resignation and draw-offer rules
+// that follow each of its searches.
+#include <algorithm>
+#include <cstdlib>
+#include "engine/engine.h"
+
+namespace orlek {
+
+int64_t allocatetime() {
+    ownTime = std::max<int64_t>(ownTime - 100, 0);
+    oppTime = std::max<int64_t>(oppTime - 100, 0);
+    if (fixedMoveTime >= 0) {
+        moveTime = std::max<int64_t>(fixedMoveTime - ST_MARGIN, 0);
+        return 0;
+    }
+    int64_t T = ownTime, O = oppTime, D, t;
+    if (movesPerControl <= 0) {
+        D = 25 - std::min(std::abs(recentscores[0]) / 25, 20);
+        t = T / D + increment + (T - O) / 2;
+    } else {
+        int n = (pliesplayed() + blackFirst) / 2;
+        D = movesPerControl - n % movesPerControl;
+        t = T / D + (T - O) / 3;
+    }
+    if (t < 0) t = T / (D + 1);
+    t = std::min(t, T);
+    if (D == 1) {
+        moveTime = T;
+        return 0;
+    }
+    moveTime = t;
+    int64_t reserve = D * t / 15;
+    return D > 1 && t + reserve <= T && reserve >= 100 ? reserve : 0;
+}
+
+// The opponent has time enough, and the engine not four times as much, for
+// a resignation or a draw offer to make sense.
+static bool clocksallowoffers() { return oppTime > 1000 && ownTime / 4 < oppTime; }
+
+void aftersearch(int score) {
+    int* r = recentscores;
+    if (clocksallowoffers() && score < -600 && r[0] < -600 && r[1] < -600) printf("resign\n");
+    int change = std::abs(r[0] - score);
+    for (int i = 1; i < 16; i++) change += std::abs(r[i] - r[i - 1]);
+    for (int i = 15; i > 0; i--) r[i] = r[i - 1];
+    r[0] = score;
+    if (drawOffers < 4 && pliesplayed() > 40 && clocksallowoffers() && change < 10) {
+        printf("offer draw\n");
+        drawOffers++;
+    }
+}
+
+}  // namespace orlek

@@ -1,0 +1,246 @@
+// The alpha-beta node procedure: table cutoffs, mate-distance bounds, null
+// move, check extension, draws by repetition, fifty moves and material.
+#include "eval/eval.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+
+namespace orlek {
+
+bool noroom() {
+    return ply > MAXPLY || movestart[ply - 1] + MAXLIST > movestack + MOVESTACK_SIZE ||
+           plytop >= plystack + PLYSTACK_SIZE - 1;
+}
+
+// Same side to move, within the fifty-move window, never below the first
+// record.
+int repscan() {
+    int top = int(plytop - plystack), n = 0;
+    for (int i = top - 4; i > top - (fifty + 1) && i >= 0; i -= 2)
+        n += plystack[i].key == positionkey;
+    return n;
+}
+
+static int capturedsquare(const Move& m) { return side == BLACK ? m.to + 16 : m.to - 16; }
+
+int givescheck(const Move& m) {
+    int k = kingsq[side];
+    bool line = lineorknight[k - m.from] == 1 || lineorknight[k - m.to] == 1 ||
+                (m.kind == CASTLE_SHORT && lineorknight[k - (m.to - 1)] == 1) ||
+                (m.kind == CASTLE_LONG && lineorknight[k - (m.to + 1)] == 1) ||
+                (m.kind == EN_PASSANT && lineorknight[k - capturedsquare(m)] == 1);
+    return line ? incheck(side) : 0;
+}
+
+// After domove(m) by colour c: the mover's king is attacked. King moves and
+// en passant (which empties a second square) take the full test; any other
+// move can only expose the king along the line through its origin.
+static bool leftinc(const Move& m, int c) {
+    if (m.kind == EN_PASSANT || m.piece == (BLACK_KING | c)) return incheck(c);
+    int k = kingsq[c], s = -linestep[m.from - k];
+    if (!s) return false;
+    int sq = k + s;
+    while (board[sq] == EMPTY) sq += s;
+    int o = c ^ 1, q = board[sq];
+    if (q == (BLACK_QUEEN | o)) return true;
+    return q == ((s == 1 || s == -1 || s == 16 || s == -16 ? BLACK_ROOK : BLACK_BISHOP) | o);
+}
+
+// Keeps only the legal evasions and picks the one the table or a
+// repetition says holds best. Returns the number of evasions.
+static int evasions(Node& n, int shallow) {
+    int c = side, k = kingsq[c], v = n.beta, count = 0;
+    Move* m = movestart[ply - 1];
+    while (m < movestart[ply]) {
+        bool legal = lineorknight[k - m->to] != 0;
+        if (legal) {
+            domove(*m);
+            legal = !incheck(c);
+            if (!legal) unmove();
+        }
+        if (!legal) {
+            *m = *--movestart[ply];
+            continue;
+        }
+        m->score -= materialunits[m->piece];
+        if (shallow) {
+            if (v < 0 && ply > 3 && fifty > 7 && (fifty > 99 || repscan() >= 2)) {
+                n.evasion = moveword(*m);
+                v = 0;
+            }
+            TtEntry* e = hashprobe();
+            if (e && ttdepth(*e) >= n.depth - 1 && (ttbound(*e) == BOUND_UPPER || ttbound(*e) == BOUND_EXACT) &&
+                -hashscore(*e) >= v) {
+                n.evasion = moveword(*m);
+                v = -hashscore(*e);
+            }
+        }
+        unmove();
+        count++;
+        m++;
+    }
+    return count;
+}
+
+// Steps 3 to 6 of a move just made: 1 when it scores a draw without search;
+// sets the child's check flag and the extension otherwise.
+static int drawn(const Move& m, int p, int& e) {
+    if (fifty > 3) {
+        int n = repscan();
+        if ((n >= 1 && p + 1 > 4) || (n >= 2 && fifty > 7)) return 1;
+    }
+    if (m.kind <= PROMOTION && material[side] < 8 && nomatingmaterial()) return 1;
+    e = givescheck(m);
+    if (e) {
+        plytop->flags |= IN_CHECK;
+        stats.chk++;
+    } else {
+        plytop->flags &= ~IN_CHECK;
+    }
+    return !e && fifty > 99;
+}
+
+// Null window first (reduced by r), then the full window unreduced when the
+// move may lie inside it.
+static int child(Node& n, int d, int r) {
+    int alpha = n.alpha, beta = n.beta;
+    int score = d - r > 1 ? -alphabeta(d - r - 1, -alpha - 1, -alpha, CUT_NODE, NULL_OK)
+                          : -qsearch(-alpha - 1, -alpha);
+    if (!stopsearch && score > alpha && (score < beta || r > 0)) {
+        stats.res++;
+        score = d > 1 ? -alphabeta(d - 1, -beta, -alpha, -n.nodetype, 0) : -qsearch(-beta, -alpha);
+    }
+    return score;
+}
+
+static bool quiet(const Move& m) { return m.kind >= PAWN_DOUBLE; }
+
+int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
+    int p = ply, c = side;
+    pvlength[p] = p;
+    if (p > stats.seldepth) stats.seldepth = p;
+    if (++stats.nodes > nexttimecheck) {
+        nexttimecheck = stats.nodes + 4096;
+        if (nowms() > deadline || inputwaiting()) {
+            stopsearch = 1;
+            return 0;
+        }
+    }
+    if (noroom()) return beta;
+    Node n{};
+    n.depth = depth;
+    n.alpha = alpha;
+    n.beta = beta;
+    n.nodetype = nodetype;
+    n.flags = flags;
+    n.incheck = (plytop->flags & IN_CHECK) != 0;
+    n.futility = INFINITE;
+    uint32_t nodeflags = 0;
+    int generated = 1;
+    if (!(flags & REUSE_LIST)) {
+        int nullok = flags & NULL_OK, stored = 0;
+        stats.probes++;
+        TtEntry* e = hashprobe();
+        if (!e) {
+            stats.misses++;
+        } else {
+            n.hashmove = e->move;
+            nodeflags = ttnodeflags(*e);
+            stored = ttdepth(*e);
+            int score = hashscore(*e), bound = ttbound(*e);
+            bool nulltried = nodeflags & NULL_TRIED;
+            if (stored >= depth) {
+                bool cut = fifty < 99 && ((bound == BOUND_UPPER && score <= alpha) ||
+                                          (bound == BOUND_LOWER && score >= beta) ||
+                                          (bound == BOUND_EXACT && depth == 1 && alpha <= score && score <= beta));
+                if (cut) {
+                    hashtouch(e);
+                    return score;
+                }
+                if (nulltried && (bound == BOUND_UPPER || (bound == BOUND_EXACT && alpha <= score && score <= beta)))
+                    nullok = 0;
+            } else if (stored >= depth - 2 && nulltried && (bound == BOUND_UPPER || bound == BOUND_EXACT) && score < beta) {
+                nullok = 0;
+            }
+        }
+        killerclear(p);
+        if (n.incheck) {
+            gen();
+            if (!evasions(n, stored < depth)) {
+                hashstore(BOUND_EXACT, depth, p - INFINITE, 0, 0);
+                return p - INFINITE;
+            }
+            if (fifty > 99) return 0;
+        }
+        if (p - 9999 > n.alpha) {
+            n.alpha = p - 9999;
+            if (n.alpha >= n.beta) return n.alpha;
+        }
+        if (10000 - p < n.beta) {
+            n.beta = 10000 - p;
+            if (n.beta <= n.alpha) return n.beta;
+        }
+        if (depth > 2 && nullok && nullallowed(n)) {
+            int v = nullmove(n, nodeflags);
+            if (stopsearch) return 0;
+            if (v >= n.beta) {
+                stats.nmp++;
+                hashstore(BOUND_LOWER, depth, n.beta, 0, nodeflags);
+                return n.beta;
+            }
+        }
+        if (!n.incheck) {
+            movestart[p] = movestart[p - 1] + 5;
+            generated = 0;
+        }
+    }
+    pickerstart(n, generated);
+    int best = -INFINITE, bound = BOUND_UPPER, legal = 0;
+    uint32_t bestword = 0;
+    while (Move* m = nextmove(n)) {
+        domove(*m);
+        if (!n.incheck && leftinc(*m, c)) {
+            unmove();
+            continue;
+        }
+        int e = 0, bonus = 0, pruned = 0, score;
+        if (drawn(*m, p, e)) {
+            score = 0;
+            stats.nodes++;
+        } else {
+            int r = reduction(n, *m, e, bonus, pruned);
+            score = pruned ? n.futility : child(n, depth + e, r);
+        }
+        unmove();
+        if (stopsearch) return 0;
+        uint32_t word = moveword(*m);
+        if (score > best) {
+            if (score <= n.alpha) {
+                best = score;
+                bestword = word;
+            } else {
+                if (score > MATE_BOUND && quiet(*m)) matekiller[p] = word;
+                if (score >= n.beta) {
+                    stats.cutoffs++;
+                    if (m == movestart[p - 1]) stats.firstcutoffs++;
+                    hashstore(BOUND_LOWER, depth, score, word, nodeflags);
+                    if (quiet(*m)) cutoffupdate(m, depth + bonus);
+                    return score;
+                }
+                n.alpha = score;
+                if (quiet(*m)) historyreward(*m, depth + bonus);
+                updatepv(p, word);
+                bound = BOUND_EXACT;
+                best = score;
+                bestword = word;
+            }
+        }
+        legal++;
+        if (n.nodetype == CUT_NODE) n.nodetype = ALL_NODE;
+    }
+    if (stopsearch) return 0;
+    if (!legal) return 0;
+    hashstore(bound, depth, best, bound == BOUND_EXACT ? bestword : 0, nodeflags);
+    return best;
+}
+
+}  // namespace orlek

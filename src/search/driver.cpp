@@ -1,0 +1,297 @@
+// Iterative deepening at the root: aspiration windows, fail-high and
+// fail-low handling, time and reserve, thinking lines, blunder log.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdlib>
+#include <cstdio>
+#include "engine/engine.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+
+namespace orlek {
+
+int rootalpha, rootbeta, iterdepth;
+double ebf;
+
+static int64_t elapsed;
+
+static void resetstats() {
+    stats = SearchStats{};
+    stats.nodes = stats.qnodes = stats.evalcount = 1;
+    stats.seldepth = stats.qseldepth = 1;
+    stats.cutoffs = stats.firstcutoffs = stats.probes = stats.misses = 1;
+}
+
+static int halfmoves() { return int(plytop - plystack); }
+
+// The weighted trend of the last four search scores.
+static int recenttrend() {
+    return (4 * recentscores[0] + 3 * recentscores[1] + 2 * recentscores[2] + recentscores[3]) / 10;
+}
+
+static void printhead(int score) {
+    printf("%2d %5d %6" PRId64 " %8" PRIu64 " ", iterdepth, score, elapsed / 10, stats.nodes);
+}
+
+static void thinkingline(int score) {
+    printhead(score);
+    int j = 1;
+    for (; j < pvlength[1] && plytop < plystack + PLYSTACK_SIZE - 1; j++) {
+        Move m = wordmove(pv[1][j]);
+        if (!validmove(m)) break;
+        printsan(m);
+        domove(m);
+        int check = incheck(side);
+        if (check) plytop->flags |= IN_CHECK;
+        else plytop->flags &= ~IN_CHECK;
+        printf(check ? "+ " : " ");
+        if (showboard && j % 8 == 0) printf("\n%25s", "");
+    }
+    printf("     \n");
+    fflush(stdout);
+    while (ply > 1) unmove();
+}
+
+static void windowline(int score, const char* mark) {
+    printhead(score);
+    printf("%s             \n", mark);
+    fflush(stdout);
+}
+
+// Drops the illegal root moves and scores the others by a quiescence
+// search; returns the number of legal moves.
+static int rootmoves() {
+    int count = 0;
+    Move* m = movestart[0];
+    while (m < movestart[1]) {
+        domove(*m);
+        if (incheck(side ^ 1)) {
+            unmove();
+            *m = *--movestart[1];
+            continue;
+        }
+        m->score = -qsearch(-INFINITE, INFINITE);
+        unmove();
+        count++;
+        m++;
+    }
+    return count;
+}
+
+static Move* findroot(uint32_t word) {
+    for (Move* m = movestart[0]; m < movestart[1]; m++)
+        if (moveword(*m) == word) return m;
+    return nullptr;
+}
+
+static void sortroot() {
+    for (Move* m = movestart[0] + 1; m < movestart[1]; m++)
+        for (Move* t = m; t > movestart[0] && t[-1].score < t->score; t--) std::swap(t[-1], *t);
+}
+
+static void logblunder(int lastalpha, int result) {
+    int m = std::max(lastalpha, result);
+    if (!blunderlog || halfmoves() < 8 || m <= -300 || m - recenttrend() >= -40) return;
+    unmove();
+    unmove();
+    char fen[128];
+    writefen(fen);
+    fprintf(blunderlog, "%s; 'D=%d W:%d(%d) B:%d(%d)';\n", fen, iterdepth, material[WHITE],
+            piececount[WHITE_PAWN], material[BLACK], piececount[BLACK_PAWN]);
+    fflush(blunderlog);
+    domove(wordmove(plytop->move));
+    domove(wordmove(plytop->move));
+}
+
+static void printstats(int legal) {
+    const SearchStats& s = stats;
+    printf("                                  \nSearch stats\n------------\n");
+    printf("moves: %2d depth: %2d %2d %2d ", legal, iterdepth, s.seldepth, s.qseldepth);
+    printf("nodes: %5" PRIu64 " (%2" PRIu64 "%%) evals: %5" PRIu64 "\n", s.nodes / 1024,
+           s.qnodes * 20 / s.nodes * 5, s.evalcount / 1024);
+    printf("EBF %3" PRIu64 "%%  %1.1f\n", s.firstcutoffs * 100 / s.cutoffs, ebf);
+    uint64_t ext = s.chk + s.rec + s.etd + s.rtd + s.pawn + s.end + s.onerep + s.mat;
+    printf("extension: %8" PRIu64 "\nchk: %8" PRIu64 " rec: %7" PRIu64 " etd: %6" PRIu64 "  rtd: %6" PRIu64
+           " pawn: %6" PRIu64 " end: %6" PRIu64 " = %8" PRIu64 "\n1rep %7" PRIu64 " mat %6" PRIu64 "  = %7" PRIu64 "\n",
+           ext, s.chk, s.rec, s.etd, s.rtd, s.pawn, s.end, s.rec + s.rtd + s.end + s.pawn + s.chk + s.etd, s.onerep,
+           s.mat, s.mat + s.onerep);
+    printf("reduction: %7" PRIu64 "\nnmp %7" PRIu64 " dta %7" PRIu64 " fut %7" PRIu64 " xfu %7" PRIu64 " raz %7" PRIu64
+           " his %7" PRIu64 " res %7" PRIu64 "\n",
+           s.his + s.nmp + s.fut + s.xfu + s.dta + s.raz, s.nmp, s.dta, s.fut, s.xfu, s.raz, s.his, s.res);
+    printf("hash: %3" PRIu64 "%% %3" PRIu64 "%%\n", uint64_t(hashfilled) * 100 / hashsize,
+           (s.probes - s.misses) * 100 / s.probes);
+    printf("material: W %2d %1d B %2d %1d\n", material[WHITE], piececount[WHITE_PAWN], material[BLACK],
+           piececount[BLACK_PAWN]);
+}
+
+// One root move searched at the iteration's depth; the window is
+// alpha..rootbeta, null first for all but the first move.
+static int searchroot(const Move& m, int first, int alpha) {
+    domove(m);
+    int score;
+    if (fifty > 7 && repscan() >= 2) {
+        score = 0;
+        stats.nodes++;
+        pvlength[2] = 2;
+    } else {
+        int g = incheck(side);
+        if (g) plytop->flags |= IN_CHECK;
+        else plytop->flags &= ~IN_CHECK;
+        int d = iterdepth + g;
+        auto full = [&] {
+            return d <= 1 ? -qsearch(-rootbeta, -alpha) : -alphabeta(d - 1, -rootbeta, -alpha, PV_NODE, 0);
+        };
+        if (first) {
+            score = full();
+        } else {
+            score = d <= 1 ? -qsearch(-alpha - 1, -alpha) : -alphabeta(d - 1, -alpha - 1, -alpha, CUT_NODE, NULL_OK);
+            if (!stopsearch && alpha < score && score < rootbeta) score = full();
+        }
+    }
+    unmove();
+    return score;
+}
+
+int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
+    int result = recentscores[0];
+    int64_t start = nowms();
+    ebf = 2.0;
+    int samples = 1;
+    ply = 1;
+    stopsearch = 0;
+    elapsed = 0;
+    // A game that has filled the record stack leaves no room to try a move.
+    if (plytop >= plystack + PLYSTACK_SIZE - 1) {
+        bestmove = 0;
+        return 0;
+    }
+    int legal = rootmoves();
+    if (!legal) {
+        bestmove = 0;
+        return incheck(side) ? -INFINITE : 0;
+    }
+    rootalpha = -INFINITE;
+    rootbeta = INFINITE;
+    int startdepth = 2, state = BOUND_UPPER, exactroot = 0;
+    if (fifty < 2) hashnewage();
+    TtEntry* e = hashprobe();
+    if (e && e->info != 0) {
+        state = ttbound(*e);
+        if (Move* m = findroot(e->move)) {
+            m->score = 9000000 + ttdepth(*e) - (state != BOUND_EXACT);
+            if (state == BOUND_EXACT) {
+                result = e->score;
+                rootalpha = std::max(result - 40, -INFINITE);
+                rootbeta = std::min(result + 40, INFINITE);
+                hashtouch(e);
+                exactroot = 1;
+                startdepth = std::abs(result) >= MATE_BOUND ? 2 : std::max(ttdepth(*e), 2);
+            }
+        }
+    }
+    sortroot();
+    bestmove = moveword(*movestart[0]);
+    printf("move=%d maxtime=%" PRId64 " reserve=%" PRId64 " idepth=%d\n", (halfmoves() + 2) / 2, moveTime,
+           reserveTime, startdepth);
+    deadline = start + moveTime;
+    if (moveTime < 200) startdepth = 1;
+    iterdepth = startdepth;
+    resetstats();
+    nexttimecheck = 4096;
+    stopsearch = 0;
+
+    int lastalpha = -INFINITE;
+    int64_t q = 0;
+    while (iterdepth <= maxDepth) {
+        pvlength[1] = 1;
+        int alpha = rootalpha, best = -INFINITE, second = -INFINITE;
+        Move* bestslot = nullptr;
+        for (Move* m = movestart[0]; m < movestart[1]; m++) {
+            selectbest(m, movestart[1]);
+            if (showboard) {
+                printhead(alpha);
+                printsan(*m);
+                printf("  \t(%2d/%2d)        \r", int(m - movestart[0]) + 1, legal);
+            }
+            uint64_t before = stats.nodes;
+            int score = searchroot(*m, best == -INFINITE, alpha);
+            if (stopsearch) break;
+            elapsed = nowms() - start;
+            m->score = int((stats.nodes - before) / 100);
+            if (score <= best) {
+                second = std::max(second, score);
+                continue;
+            }
+            second = best;
+            best = score;
+            bestslot = m;
+            if (score <= alpha) continue;
+            alpha = score;
+            uint32_t word = moveword(*m);
+            if (m->kind >= PAWN_DOUBLE) historyreward(*m, iterdepth);
+            bestmove = word;
+            if (score >= rootbeta) break;
+            updatepv(1, word);
+            thinkingline(score);
+        }
+        lastalpha = alpha;
+        if (alpha <= rootalpha) {
+            if (best > -INFINITE) {
+                windowline(best, "---");
+                bestslot->score = 10000000;
+            }
+            rootalpha = rootalpha < result - 40 || result - 120 > best ? -INFINITE : std::max(result - 120, -INFINITE);
+            state = BOUND_UPPER;
+        } else if (alpha >= rootbeta) {
+            windowline(alpha, "+++");
+            bestslot->score = 10000000;
+            rootbeta = result + 40 < rootbeta || alpha > result + 120 ? INFINITE : std::min(result + 120, INFINITE);
+            state = BOUND_LOWER;
+        } else {
+            if (stopsearch && state == BOUND_EXACT) {
+                historyscale(iterdepth);
+                break;
+            }
+            int64_t n = elapsed - q + 1;
+            if (q != 0) {
+                ebf += double(n / q);
+                samples++;
+            }
+            q = n;
+            if (elapsed > moveTime && state == BOUND_EXACT) {
+                result = alpha;
+                break;
+            }
+            if (iterdepth % 2 == 0 && exactroot && second > -INFINITE && best - second > 100 &&
+                state == BOUND_EXACT && elapsed > moveTime / 3) {
+                result = alpha;
+                break;
+            }
+            if (legal < 2) break;
+            if (best > MATE_BOUND && iterdepth > 9999 - best) {
+                result = alpha;  // the mate found, not the score the search started from
+                break;
+            }
+            iterdepth++;
+            bestslot->score = 10000000;
+            state = BOUND_EXACT;
+            result = alpha;
+            rootalpha = std::max(alpha - 40, -INFINITE);
+            rootbeta = std::min(alpha + 40, INFINITE);
+        }
+        if (stopsearch) {
+            if (reserveTime == 0) break;
+            if (state == BOUND_EXACT && (result - recenttrend()) / 15 == 0) break;
+            stopsearch = 0;
+            deadline += reserveTime;
+            reserveTime = 0;
+        }
+    }
+
+    ebf = std::min(ebf / samples, 9.9);
+    logblunder(lastalpha, result);
+    if (showboard) printstats(legal);
+    return result;
+}
+
+}  // namespace orlek
