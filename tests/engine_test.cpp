@@ -1,6 +1,7 @@
 // Engine driver pieces below the command loop: the sizing rule, move text,
 // the root refresh and the board display.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include "engine/engine.h"
 #include "search/search.h"
@@ -119,6 +120,197 @@ TEST(Display, DiagramLastMoveAndTableMove) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("\n4   .  .  .  .  o  .  .  .  \n"), std::string::npos);
     EXPECT_NE(out.find("\n4k3/8/8/8/4P3/8/8/4K3 b - - 00 e2e4 e8d7\n"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace orlek
+
+namespace orlek {
+namespace {
+
+// Sets the clocks and the game length that the time rules read.
+struct Clocks {
+    int64_t own, opp;
+    int lastscore, control, plies;
+};
+
+void setclocks(const Clocks& c) {
+    testsetup();
+    ownTime = c.own;
+    oppTime = c.opp;
+    recentscores[0] = c.lastscore;
+    movesPerControl = c.control;
+    increment = 0;
+    blackFirst = 0;
+    fixedMoveTime = -1;
+    plytop = plystack + c.plies;
+}
+
+TEST(TimeAllocation, WorkedValues) {
+    struct Case {
+        Clocks clocks;
+        int64_t movetime, reserve;
+    } cases[] = {
+        {{300000, 300000, 0, 0, 0}, 11996, 19993},
+        {{300000, 300000, 600, 0, 0}, 59980, 19993},
+        {{300000, 300000, -500, 0, 0}, 59980, 19993},
+        {{300000, 200000, 0, 0, 0}, 61996, 103326},
+        {{60000, 300000, 0, 0, 0}, 2303, 3838},
+        {{1000, 1000, 0, 0, 0}, 36, 0},
+        {{50, 1000, 0, 0, 0}, 0, 0},
+        {{300000, 300000, 0, 40, 10}, 8568, 19992},
+        {{300000, 300000, 0, 40, 78}, 299900, 0},
+        {{300000, 300000, 0, 1, 0}, 299900, 0},
+        {{300000, 300000, 0, -5, 0}, 11996, 19993},  // a bad count means the whole game
+        {{21474836470, 21474836470, 0, 0, 0}, 858993454, 1431655756},
+    };
+    for (const Case& c : cases) {
+        setclocks(c.clocks);
+        int64_t reserve = allocatetime();
+        EXPECT_EQ(moveTime, c.movetime) << c.clocks.own << " " << c.clocks.opp;
+        EXPECT_EQ(reserve, c.reserve) << c.clocks.own << " " << c.clocks.opp;
+        EXPECT_EQ(ownTime, std::max<int64_t>(c.clocks.own - 100, 0));
+        EXPECT_EQ(oppTime, std::max<int64_t>(c.clocks.opp - 100, 0));
+    }
+    plytop = plystack;
+}
+
+TEST(TimeAllocation, FixedTimePerMoveUntilLevel) {
+    setclocks({300000, 300000, 0, 0, 0});
+    fixedMoveTime = 5000;
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(allocatetime(), 0);
+        EXPECT_EQ(moveTime, 5000 - ST_MARGIN);
+    }
+    fixedMoveTime = 0;
+    allocatetime();
+    EXPECT_EQ(moveTime, 0);
+    fixedMoveTime = -1;
+}
+
+std::string after(int score) {
+    testing::internal::CaptureStdout();
+    aftersearch(score);
+    return testing::internal::GetCapturedStdout();
+}
+
+void setscores(std::initializer_list<int> newestfirst, int fill) {
+    std::fill(std::begin(recentscores), std::end(recentscores), fill);
+    std::copy(newestfirst.begin(), newestfirst.end(), recentscores);
+}
+
+TEST(Resignation, ThreeScoresBelowMinus600WithTimeOnBothClocks) {
+    struct Case {
+        int64_t own, opp;
+        int r0, r1, score;
+        bool resigns;
+    } cases[] = {
+        {5000, 5000, -700, -650, -601, true},
+        {5000, 5000, -700, -600, -601, false},
+        {5000, 5000, -700, -650, -600, false},
+        {5000, 5000, -599, -650, -900, false},
+        {5000, 1000, -700, -650, -900, false},
+        {4000, 1001, -700, -650, -900, true},
+        {20000, 5000, -700, -650, -900, false},
+        {19999, 5000, -700, -650, -900, true},
+    };
+    for (const Case& c : cases) {
+        setclocks({c.own, c.opp, 0, 0, 0});
+        setscores({c.r0, c.r1}, -700);
+        EXPECT_EQ(after(c.score), c.resigns ? "resign\n" : "") << c.own << " " << c.r1 << " " << c.score;
+    }
+}
+
+TEST(ScoreHistory, ShiftsAndOffersDrawsWhileTheScoreStaysStill) {
+    setclocks({5000, 5000, 0, 0, 41});
+    drawOffers = 0;
+    setscores({}, 30);
+    recentscores[15] = 77;  // the oldest score still counts in the change sum
+    EXPECT_EQ(after(30), "");
+    EXPECT_EQ(recentscores[0], 30);
+    EXPECT_EQ(recentscores[15], 30);
+    struct Case {
+        int score, plies, offers;
+        int64_t opp;
+        bool offers_draw;
+    } cases[] = {
+        {35, 41, 0, 5000, true},  {40, 41, 0, 5000, false}, {30, 40, 0, 5000, false},
+        {30, 41, 3, 5000, true},  {30, 41, 4, 5000, false}, {30, 41, 0, 1000, false},
+    };
+    for (const Case& c : cases) {
+        setclocks({5000, c.opp, 0, 0, c.plies});
+        setscores({}, 30);
+        drawOffers = c.offers;
+        EXPECT_EQ(after(c.score), c.offers_draw ? "offer draw\n" : "") << c.score << " " << c.plies;
+        EXPECT_EQ(drawOffers, c.offers + c.offers_draw);
+        EXPECT_EQ(recentscores[0], c.score);
+        EXPECT_EQ(recentscores[1], 30);
+    }
+    plytop = plystack;
+    drawOffers = 0;
+}
+
+TEST(Adjudication, LackOfForce) {
+    struct Case {
+        const char* fen;
+        bool drawn;
+    } cases[] = {
+        {"7k/8/8/8/8/8/8/K7 w - -", true},     {"7k/8/8/8/8/8/8/KN6 w - -", true},
+        {"7k/8/8/8/8/8/8/KNN5 b - -", true},   {"7k/6n1/8/8/8/8/8/KB6 w - -", true},
+        {"6nk/6n1/8/8/8/8/8/KN6 w - -", true}, {"7k/8/8/8/8/8/8/KBN5 w - -", false},
+        {"7k/8/8/8/8/8/8/KBB5 w - -", false},  {"7k/8/8/8/8/8/8/KR6 w - -", false},
+        {"7k/8/8/8/8/8/P7/K7 w - -", false},   {"7k/8/8/8/8/8/8/KQ6 w - -", false},
+    };
+    for (const Case& c : cases) {
+        setup(c.fen);
+        EXPECT_EQ(lackofforce(), c.drawn) << c.fen;
+    }
+}
+
+void play(std::initializer_list<const char*> moves) {
+    for (const char* text : moves) {
+        Move m = parsemove(text);
+        ASSERT_NE(moveword(m), 0u) << text;
+        domove(m);
+        refreshroot();
+    }
+}
+
+TEST(Adjudication, RepetitionsSinceTheLastIrreversibleMove) {
+    setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    EXPECT_EQ(repetitions(), 0);
+    play({"g1f3", "g8f6", "f3g1"});
+    EXPECT_EQ(repetitions(), 0);
+    play({"f6g8"});
+    EXPECT_EQ(repetitions(), 1);
+    play({"g1f3", "g8f6", "f3g1", "f6g8"});
+    EXPECT_EQ(repetitions(), 2);
+    play({"e2e4", "e7e5", "g1f3", "g8f6", "f3g1", "f6g8"});
+    EXPECT_EQ(repetitions(), 1);  // the pawn moves cut off the earlier ones
+}
+
+TEST(GameFlow, SideChangeKeepsKeyConsistentAndClearsEnPassant) {
+    setup("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6");
+    ASSERT_NE(epsq, 0);
+    setside(WHITE);
+    EXPECT_EQ(epsq, 0);
+    EXPECT_EQ(side, WHITE);
+    EXPECT_EQ(engineSide, BLACK);
+    EXPECT_TRUE(positionkey == computekey());
+    setside(BLACK);
+    EXPECT_EQ(side, BLACK);
+    EXPECT_EQ(engineSide, WHITE);
+    EXPECT_TRUE(positionkey == computekey());
+    // black moves, then white is set to move twice in a row: taking the
+    // moves back must give each move to its own colour
+    play({"e7e6"});
+    setside(BLACK);
+    play({"d8h4"});
+    takeback(2);
+    EXPECT_TRUE(positionkey == computekey());
+    EXPECT_EQ(side, BLACK);
+    EXPECT_TRUE(positionok());
+    engineSide = NO_SIDE;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,70 @@ TEST(Protocol, PerftCountsFromTheCurrentPosition) {
     Run r = play("xboard\nperft 2\ne2e4\nperft 1\n");
     EXPECT_EQ(r.out.rfind("\n400 ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\n20 "), std::string::npos) << r.out;
+}
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
+TEST(GameFlow, GoForceUndoRemove) {
+    Run r = play("xboard\nnew\nsd 2\ngo\nforce\nundo\nd\nremove\nping 1\n");
+    EXPECT_EQ(count(r.out, "\nmove "), 1u) << r.out;
+    EXPECT_NE(r.out.find("RNBQKBNR w KQkq - 00 NULL"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("pong 1\n"), std::string::npos);
+    // "new" lets the engine answer white's move as black; "remove" takes
+    // back both moves, "undo" with nothing played does nothing
+    r = play("xboard\nnew\nsd 2\ne2e4\nping 1\nforce\nremove\nundo\nd\nping 2\n");
+    EXPECT_EQ(count(r.out, "\nmove "), 1u) << r.out;
+    EXPECT_LT(r.out.find("\nmove "), r.out.find("pong 1"));
+    EXPECT_NE(r.out.find("RNBQKBNR w KQkq - 00 NULL"), std::string::npos) << r.out;
+}
+
+TEST(GameFlow, TimePerMoveAndDepthLimit) {
+    auto started = std::chrono::steady_clock::now();
+    Run r = play("xboard\nst 1\ngo\nping 1\n");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(count(r.out, "\nmove "), 1u) << r.out;
+    EXPECT_LT(seconds, 1.0 + 0.5);
+    r = play("xboard\nsd 1\ngo\nping 1\n");
+    EXPECT_EQ(count(r.out, "\nmove "), 1u) << r.out;
+}
+
+TEST(GameFlow, SelfPlayToAResult) {
+    // white mates at once; black then has no move and the game ends
+    Run r = play("xboard\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\nsd 3\nself\nping 1\n");
+    EXPECT_NE(r.out.find("move a1a8\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1-0 {White mates}\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("pong 1\n"), std::string::npos);
+    // bare kings and a knight: drawn before any search
+    r = play("xboard\nsetboard 7k/8/8/8/8/8/8/KN6 w - -\ngo\nping 1\n");
+    EXPECT_EQ(r.out, "\n1/2-1/2 {Draw by Lack of Force}\npong 1\n");
+    r = play("xboard\nsetboard 7k/8/8/8/8/8/8/KR6 b - - 100 80\ngo\nping 1\n");
+    EXPECT_EQ(r.out, "\n1/2-1/2 {Draw by Fifty Move Rule}\npong 1\n");
+    // stalemated engine
+    r = play("xboard\nsetboard 7k/5Q2/6K1/8/8/8/8/8 b - -\ngo\nping 1\n");
+    EXPECT_EQ(r.out, "\n1/2-1/2 {stalemate}\npong 1\n");
+}
+
+TEST(GameFlow, RepetitionIsAnnouncedOnTheThirdOccurrence) {
+    std::string moves = "g1f3\ng8f6\nf3g1\nf6g8\ng1f3\ng8f6\nf3g1\n";
+    Run r = play("xboard\nsd 1\ng1f3\ng8f6\nf3g1\nblack\nf6g8\nping 1\n");
+    EXPECT_EQ(count(r.out, "{Draw by Repetition}"), 0u) << r.out;
+    EXPECT_EQ(count(r.out, "\nmove "), 1u) << r.out;
+    r = play("xboard\nsd 1\n" + moves + "f6g8\ngo\nping 1\n");
+    EXPECT_NE(r.out.find("1/2-1/2 {Draw by Repetition}\npong 1\n"), std::string::npos) << r.out;
+}
+
+TEST(GameFlow, HintAndNewGameHeader) {
+    Scratch s;
+    s.write("settings.ini", "hashsize=1 ehashsize=1\n");
+    Run r = s.run("xboard\nname Some One\r\nnew\nsd 2\nhint\nping 1\n");
+    EXPECT_NE(r.out.find("\nHint: "), std::string::npos) << r.out;
+    std::ifstream log(s.dir / "blunders.epd");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "\n------New Game-----  Some One\n\nF  P  D  fen\n");
 }
 
 TEST(StartUp, FailuresPrintTheirMessageAndExitWithOne) {

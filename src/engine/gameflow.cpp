@@ -56,21 +56,13 @@ static void gameresult(const char* text) {
     engineSide = NO_SIDE;
 }
 
-static bool lackofforce() {
+bool lackofforce() {
     if (piececount[BLACK_PAWN] || piececount[WHITE_PAWN]) return false;
     for (int c = BLACK; c <= WHITE; c++) {
         if (material[c] > 6) return false;
         if (material[c] >= 4 && piececount[BLACK_KNIGHT | c] != 2) return false;
     }
     return true;
-}
-
-// Earlier occurrences of the current position with the same side to move
-// since the last irreversible move.
-static int repetitions() {
-    int top = pliesplayed(), hits = 0;
-    for (int i = top - 4; i >= 0 && i > top - (fifty + 1); i -= 2) hits += plystack[i].key == positionkey;
-    return hits;
 }
 
 static void nomoveresult(int score) {
