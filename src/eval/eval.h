@@ -19,8 +19,22 @@ bool evalcachealloc(uint32_t entries);
 void evalcachefree();
 void clearevalcache();
 
+// Per colour (BLACK row first) the ten terms of the last full evaluation,
+// in the order of TERM_NAMES.
 extern int evalterms[2][10];
+inline constexpr const char* TERM_NAMES[10] = {"Material", "Activity", "PieceSquare", "Menace", "Tropism",
+                                               "Safety", "Shield", "Offense", "Passers", "Weakness"};
+// Score of the global position for the side to move; counts full
+// evaluations in stats.evalcount.
 int evaluate();
+
+// Single pawn on `square` against a bare king: 400 - moves to promotion
+// when it wins, else NOWIN.
+constexpr int NOWIN = -10001;
+int kpkrule(int square);
+
+// The "eval" report: every term for both colours, computed afresh.
+void evalreport();
 
 // Tables (filled once at start-up by initdistancetables and initpst, or
 // constant).

@@ -1,0 +1,190 @@
+// The evaluation driver: cache, material and draw rules, the file summary,
+// the piece loops and the combination of the ten terms.
+#include <cstring>
+#include "eval/terms.h"
+#include "search/search.h"
+
+namespace orlek {
+
+EvalScratch ev;
+int evalterms[2][10];
+
+enum Term { MATERIAL, ACTIVITY, PIECESQUARE, MENACE, TROPISM, SAFETY, SHIELD, OFFENSE, PASSERS, WEAKNESS };
+
+static int fromwhite(int score) { return side == WHITE ? score : -score; }
+
+// Material units of c as an index of the 64-entry phase tables.
+static int units(int c) { return lastentry(material[c], 63); }
+
+// Draw nibble of c before the special endings: bit 3 cannot win, bit 0
+// winning chances halved.
+static int drawnibble(int c) {
+    if (piececount[BLACK_PAWN | c] || material[c] >= 10) return 0;
+    int n = 0;
+    if (material[c] < 4 || (material[c] == 6 && piececount[BLACK_KNIGHT | c] == 2)) n |= 8;
+    if (material[c] - material[c ^ 1] < 4) n |= 1;
+    return n;
+}
+
+static int rawmaterial(int c) {
+    return 100 * piececount[BLACK_PAWN | c] + 325 * (piececount[BLACK_KNIGHT | c] + piececount[BLACK_BISHOP | c]) +
+           500 * piececount[BLACK_ROOK | c] + 975 * piececount[BLACK_QUEEN | c];
+}
+
+static int materialvalue(int c) {
+    int p = piececount[BLACK_PAWN | c], n = piececount[BLACK_KNIGHT | c];
+    int b = piececount[BLACK_BISHOP | c], r = piececount[BLACK_ROOK | c];
+    return rawmaterial(c) + 3 * p * (endgameweight[units(c ^ 1)] - 24) + (60 - 12 * p) * r + (6 * p - 30) * n +
+           (b >= 2 ? 50 : 0);
+}
+
+// Square of the first piece of code `piece` in its colour's list, 0 if none.
+static int findpiece(int piece) {
+    for (int i = 1; i < 16; i++) {
+        int sq = piecelist[piece & 1][i];
+        if (sq && board[sq] == piece) return sq;
+    }
+    return 0;
+}
+
+// A lone bishop and rook (or knight-file) pawn cannot win when the bishop
+// does not control the promotion corner and the defending king holds it.
+static bool wrongbishop(int c) {
+    if (piececount[BLACK_BISHOP | c] != 1 || piececount[BLACK_PAWN | c] != 1) return false;
+    int pf = fileof(findpiece(BLACK_PAWN | c));
+    if (pf > 1 && pf < 6) return false;
+    int corner = promotionsquare(c, pf <= 1 ? 0 : 7);
+    int bishop = findpiece(BLACK_BISHOP | c);
+    return distance[kingsq[c ^ 1] - corner] <= 1 && squarecolour[bishop] != squarecolour[corner];
+}
+
+// Material step. Returns true when the material alone settles the score
+// (white's view in `score`); otherwise fills `score` with the material
+// balance and `drawflags` with white's nibble high and black's low.
+static bool materialbalance(int& score, int& drawflags) {
+    int wn = drawnibble(WHITE), bn = drawnibble(BLACK);
+    if (wn & bn & 8) {
+        score = 0;
+        return true;
+    }
+    int total = rawmaterial(WHITE) + rawmaterial(BLACK);
+    if (total == 100) {
+        int pawn = findpiece(piececount[WHITE_PAWN] ? WHITE_PAWN : BLACK_PAWN);
+        int v = kpkrule(pawn);
+        score = v == NOWIN ? 0 : (board[pawn] == WHITE_PAWN ? v + 100 : -(v + 100));
+        return true;
+    }
+    if (total == 425 || total == 525 || total == 625) {
+        if (wrongbishop(WHITE)) wn = 8;
+        else if (wrongbishop(BLACK)) bn = 8;
+    }
+    evalterms[WHITE][MATERIAL] = materialvalue(WHITE);
+    evalterms[BLACK][MATERIAL] = materialvalue(BLACK);
+    score = evalterms[WHITE][MATERIAL] - evalterms[BLACK][MATERIAL];
+    drawflags = wn << 4 | bn;
+    return wn & bn & 8;
+}
+
+static void clearscratch() {
+    std::memset(&ev, 0, sizeof ev);
+    for (int c = BLACK; c <= WHITE; c++)
+        for (int f = 0; f < 10; f++) ev.rearpawn[c][f] = ev.rearrook[c][f] = 7;
+}
+
+// First pass: the file summary, the pawn sums and the bishops at home.
+static void prescan() {
+    clearscratch();
+    for (int c = BLACK; c <= WHITE; c++)
+        for (int sq : piecelist[c]) {
+            if (!sq) continue;
+            int r = relrank(c, sq), f = fileof(sq) + FILEOFS;
+            switch (board[sq] & 14) {
+            case BLACK_PAWN:
+                if (r < ev.rearpawn[c][f]) ev.rearpawn[c][f] = r;
+                if (r > ev.frontpawn[c][f]) ev.frontpawn[c][f] = r;
+                ev.pawnpst[c] += pst[board[sq]][sq];
+                ev.pawnadvance[c] += r - 1;
+                if (r == 1) ev.startpawns[c] = 1;
+                break;
+            case BLACK_BISHOP:
+                if (r <= 2) ev.homebishops[c][squarecolour[sq]]++;
+                break;
+            case BLACK_ROOK:
+                if (r < ev.rearrook[c][f]) ev.rearrook[c][f] = r;
+                break;
+            }
+        }
+}
+
+// Second pass: every piece but the kings feeds its colour's accumulators.
+static void pieceloops() {
+    for (int c = BLACK; c <= WHITE; c++)
+        for (int sq : piecelist[c]) {
+            if (!sq) continue;
+            switch (board[sq] & 14) {
+            case BLACK_PAWN: evalpawn(c, sq); break;
+            case BLACK_KNIGHT: evalknight(c, sq); break;
+            case BLACK_BISHOP: evalbishop(c, sq); break;
+            case BLACK_ROOK: evalrook(c, sq); break;
+            case BLACK_QUEEN: evalqueen(c, sq); break;
+            }
+        }
+}
+
+// Writes the terms of c (all but Material) and returns c's share of the
+// score, in which the file bonus is scaled by the material left.
+static int colourterms(int c) {
+    int o = c ^ 1, own = units(c), opp = units(o);
+    int* t = evalterms[c];
+    int rest = ev.mobility[c] - 3 * ev.badbishop[c] - idlepenalty[lastentry(ev.idlecount[c], 31)];
+    t[ACTIVITY] = ev.filebonus[c] + rest;
+    t[PIECESQUARE] = ev.piecesquare[c];
+    t[MENACE] = menacevalue[lastentry(ev.menacecount[c], 63)] * (51 - endgameweight[own]) / 34;
+    t[TROPISM] = -(ev.attacksum[o] * attackweight[lastentry(ev.attackers[o], 15)] * (51 - endgameweight[opp])) / 34;
+    t[SAFETY] = midgameweight[opp] * (ev.shield[c] - ev.storm[c] - kingsquarepenalty[c][kingsq[c]]) / 34;
+    t[SHIELD] = midgameweight[opp] * ev.shield[c] / 34;
+    t[OFFENSE] = (34 - midgameweight[opp]) * (pst[BLACK_KING | c][kingsq[c]] + ev.kingpawn[c]) / 34;
+    t[PASSERS] = ev.passerscore[c] * endgameweight[opp] / 14;
+    t[WEAKNESS] = endgameweight[own] * ev.weakcount[c] / 17;
+    int activity = ev.filebonus[c] * (51 - endgameweight[own]) / 34 + rest;
+    return activity + t[PIECESQUARE] + t[MENACE] + t[TROPISM] + t[SAFETY] + t[OFFENSE] + t[PASSERS] - t[WEAKNESS];
+}
+
+// Divides by 2 to the power of the nibble; a division, so negative scores
+// truncate toward zero like positive ones.
+static int drawscale(int score, int drawflags) {
+    int n = score > 0 ? drawflags >> 4 : drawflags & 15;
+    return n ? score / (1 << n) : score;
+}
+
+int evaluate() {
+    uint32_t idx = positionkey.lo, chk = positionkey.hi;
+    if (side == BLACK) idx = ~idx, chk = ~chk;
+    EvalCacheEntry& entry = evalcache[idx & (ehashsize - 1)];
+    if (entry.check == chk) return fromwhite(entry.score);
+
+    int score, drawflags;
+    if (materialbalance(score, drawflags)) return fromwhite(score);
+    stats.evalcount++;
+
+    prescan();
+    if (material[WHITE] + material[BLACK] == 6 && piececount[BLACK_BISHOP] + piececount[WHITE_BISHOP] == 2 &&
+        (ev.homebishops[WHITE][0] == ev.homebishops[BLACK][1] || ev.homebishops[WHITE][1] == ev.homebishops[BLACK][0]))
+        drawflags |= 0x11;
+    for (int c = BLACK; c <= WHITE; c++) {
+        int w = midgameweight[units(c ^ 1)];
+        ev.piecesquare[c] = ev.pawnpst[c] * w / 34 + 3 * ev.pawnadvance[c] * (34 - w) / 34;
+    }
+    pieceloops();
+    if (ev.passerscore[BLACK] || ev.passerscore[WHITE]) passerpairs();
+    kingshelter(BLACK);
+    kingshelter(WHITE);
+
+    score += colourterms(WHITE) - colourterms(BLACK);
+    score = drawscale(score, drawflags);
+    entry.check = chk;
+    entry.score = score;
+    return fromwhite(score);
+}
+
+}  // namespace orlek

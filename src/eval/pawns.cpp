@@ -1,0 +1,91 @@
+// Pawns: doubled, weak and centre pawns, passed pawns and their pairs, and
+// the exact rule for a single pawn against a bare king.
+#include "eval/terms.h"
+#include "movegen/movegen.h"
+
+namespace orlek {
+
+static int kingnear(int k, int sq) { return distance[k - sq] <= 1; }
+
+// Value of c's passed pawn on sq added to the running total.
+static int passedpawn(int c, int sq) {
+    int o = c ^ 1, f = fileof(sq), r = relrank(c, sq), stop = sq + forward(c);
+    int extra = 0;
+    if (material[o] == 0) {
+        // Every passed pawn after the first one of its colour adds 10,
+        // whatever the running total, so that the order of the piece list
+        // never changes the score.
+        if (ev.passers[c]) ev.passerscore[c] += 10;
+        if (piececount[BLACK_PAWN | c] != 1) extra = 10;
+    }
+    ev.passers[c]++;
+    int v = ev.passerscore[c] + extra + passerbase[r];
+    if (7 - r < distance[kingsq[o] - promotionsquare(c, f)]) v += material[c] ? 2 * r : 4 * r;
+    int behind = sq - forward(c);
+    if (isownpawn(c, sq - 1) || isownpawn(c, sq + 1) || isownpawn(c, behind - 1) || isownpawn(c, behind + 1))
+        v += passerconnected[r];
+    ev.passerrank[c][f + FILEOFS] = r;
+    if ((board[stop] & 7) && (board[stop] & 1) != c) v -= passerblocked[r];
+    if (ev.rearrook[c][f + FILEOFS] < r) v += 2 * r + 8;
+    if (kingnear(kingsq[c], stop)) v += passerking[r] * (material[o] ? 1 : 2);
+    if (kingnear(kingsq[o], stop)) v -= passerking[r] * (material[c] ? 1 : 2);
+    return v;
+}
+
+void evalpawn(int c, int sq) {
+    int f = fileof(sq), r = relrank(c, sq), stop = sq + forward(c);
+    int doubled = r != frontof(c, f);
+    if (doubled) ev.weakcount[c] += 5;
+    else if (!enemyinfront(c, f, r) && safefrom(c, f - 1, r) && safefrom(c, f + 1, r))
+        ev.passerscore[c] = passedpawn(c, sq);
+    if (r < rearof(c, f - 1) && r < rearof(c, f + 1)) ev.weakcount[c] += doubled ? 4 : 8;
+    if ((f == 3 || f == 4) && r == 1 && (board[stop] & 7)) ev.idlecount[c] += 1;
+    else if (f >= 2 && f <= 5 && r >= 4) ev.menacecount[c] += r == 4 ? 1 : 2;
+    ev.badbishop[c] += ev.homebishops[c][squarecolour[sq]] * centrepawn[sq];
+    ev.kingpawn[c] += kingpawnvalue[distance[kingsq[c] - stop]];
+}
+
+void passerpairs() {
+    for (int c = BLACK; c <= WHITE; c++)
+        for (int f = 1; f < 8; f++) {
+            int a = ev.passerrank[c][f - 1 + FILEOFS], b = ev.passerrank[c][f + FILEOFS];
+            if (a && b && a - b <= 1 && b - a <= 1) ev.passerscore[c] += passerpair[a > b ? a : b];
+        }
+}
+
+// Single pawn of either colour on p against a bare king: 400 - m (m the
+// pawn's moves to promotion as adjusted below) when it wins, else NOWIN.
+// kr and dr count the rows from each king to the promotion rank; tm is 1
+// when the defender is to move.
+int kpkrule(int p) {
+    int c = board[p] & 1, fwd = forward(c);
+    int k = kingsq[c], d = kingsq[c ^ 1], pf = fileof(p), q = promotionsquare(c, pf);
+    int m = 7 - relrank(c, p), kr = 7 - relrank(c, k), dr = 7 - relrank(c, d);
+    int tm = side != c, kingonfile = fileof(k) == pf;
+    if (m == 6 && k != p + fwd && k != p + 2 * fwd) m = 5;
+    if (kingonfile && relrank(c, k) > relrank(c, p)) m += 1;
+    const int win = 400 - m;
+    if (distance[d - q] > m) return win;
+    int step = linestep[p - d];
+    int diag = step == fwd - 1 || step == fwd + 1;
+    if (distance[d - p] + 1 + diag < distance[k - p] + tm - 1) return NOWIN;
+    if ((pf == 0 || pf == 7) && distance[k - q] + tm - 1 > distance[d - q] - kingonfile - 1) return NOWIN;
+    int filegap = fileof(k) - pf;
+    if (m > 3 || filegap >= 2 || filegap <= -2) return NOWIN;
+    if (m > kr + 1) return win;
+    int opposed = d == k + 2 * fwd;  // defender two ranks in front of the king
+    if (m == kr + 1 && kr >= 2) return kr > 2 && opposed && !tm ? NOWIN : win;
+    if (m == kr) {
+        int gap = kr - dr;
+        if (gap < 2 || gap > 4) {
+            if (!tm || gap <= 0 || gap > 5) return win;
+        } else if (m == 2) {
+            return opposed || tm ? NOWIN : win;
+        }
+    }
+    if (m != 1 || kr != 2) return NOWIN;
+    if (d == q) return k == q - 2 * fwd && !tm ? win : NOWIN;
+    return tm ? NOWIN : win;
+}
+
+}  // namespace orlek

@@ -1,0 +1,140 @@
+// Knights, bishops, rooks and queens: outposts, traps, mobility, files and
+// pressure on the enemy king; and the pawn shelter of both kings.
+#include "eval/terms.h"
+
+namespace orlek {
+
+static int maxof(int a, int b) { return a > b ? a : b; }
+
+// Adds the tropism t of a piece worth `weight` attackers.
+static void addtropism(int c, int t, int weight) {
+    ev.attacksum[c] += t;
+    if (t > 0) ev.attackers[c] += weight;
+}
+
+// Knights and bishops on squares the enemy pawns can no longer drive them
+// from, better still when an own pawn defends them.
+static void outpostbonus(int c, int sq) {
+    int q = outpost[c][sq] / 4;
+    if (!q) return;
+    int f = fileof(sq), r = relrank(c, sq);
+    ev.menacecount[c] += q / 2;
+    if (!safefrom(c, f - 1, r) || !safefrom(c, f + 1, r)) return;
+    ev.menacecount[c] += q;
+    int behind = sq - forward(c);
+    if (isownpawn(c, behind - 1) || isownpawn(c, behind + 1)) ev.menacecount[c] += q / 2;
+}
+
+// Rooks and queens get a seventh-rank bonus when the enemy still has pawns
+// at home or its king is shut on its back two ranks.
+static bool seventhrank(int c, int sq) {
+    int o = c ^ 1;
+    return relrank(c, sq) >= 6 && (ev.startpawns[o] || relrank(o, kingsq[o]) <= 1);
+}
+
+// Tropism of a heavy piece on a file in front of its own pawns: at least
+// `near` when the enemy king is on or beside the file, `near` being the
+// open-file value or 1 when an enemy pawn is in front on the file.
+static int filetropism(int c, int sq, int d, int open) {
+    int f = fileof(sq);
+    int near = enemyinfront(c, f, relrank(c, sq)) ? 1 : open;
+    int kd = f - fileof(kingsq[c ^ 1]);
+    return maxof(d, kd >= -1 && kd <= 1 ? near : 0);
+}
+
+void evalknight(int c, int sq) {
+    int o = c ^ 1, r = relrank(c, sq);
+    outpostbonus(c, sq);
+    int trap = knighttrap[sq];
+    int trapped = r >= 6 && trap && board[trap] == (BLACK_PAWN | o) && board[sq - forward(c)] == (BLACK_PAWN | o);
+    ev.idlecount[c] += 10 * trapped + (r == 0) + knightedge[sq];
+    addtropism(c, knighttropism[sq - kingsq[o]], 1);
+    ev.piecesquare[c] += pst[board[sq]][sq];
+}
+
+// Squares along a diagonal up to the first pawn or the edge.
+static int diagonalreach(int sq, int step) {
+    int n = 0;
+    for (int s = sq + step; (board[s] & 14) != BLACK_PAWN && board[s] != BORDER; s += step) n++;
+    return n;
+}
+
+void evalbishop(int c, int sq) {
+    int o = c ^ 1, f = fileof(sq), r = relrank(c, sq);
+    outpostbonus(c, sq);
+    int u = bishoptrap[sq];
+    int trapped = r >= 5 && u && board[u] == (BLACK_PAWN | o) &&
+                  board[u + forward(c) + (f < 4 ? 1 : -1)] == (BLACK_PAWN | o);
+    int back = (r < f ? r : f) + (r < 7 - f ? r : 7 - f);
+    int m = back / 2 + diagonalreach(sq, forward(c) - 1) + diagonalreach(sq, forward(c) + 1);
+    ev.mobility[c] += 3 * m;
+    ev.idlecount[c] += 10 * trapped + (r == 0) + (m < 3) + (m < 2) + (m < 1);
+    addtropism(c, bishoptropism[sq - kingsq[o]], 1);
+    ev.piecesquare[c] += pst[board[sq]][sq];
+}
+
+// A rook on its first two ranks beside a king that can no longer castle,
+// on the side away from the centre, is shut in.
+static bool shutin(int c, int sq) {
+    int k = kingsq[c], kf = fileof(k), f = fileof(sq);
+    if (relrank(c, k) != 0 || (castle & (c == WHITE ? 12 : 3)) || relrank(c, sq) > 1) return false;
+    return kf >= 4 ? f > kf : f < kf;
+}
+
+void evalrook(int c, int sq) {
+    int f = fileof(sq), r = relrank(c, sq);
+    int d = rooktropism[sq - kingsq[c ^ 1]];
+    if (seventhrank(c, sq)) {
+        ev.menacecount[c] += 7;
+        ev.filebonus[c] += 10;
+        addtropism(c, maxof(d, 1), 2);
+    } else if (rearof(c, f) >= 6) {
+        ev.filebonus[c] += enemyinfront(c, f, r) ? 10 : 15;
+        addtropism(c, filetropism(c, sq, d, 3), 2);
+    } else if (rearof(c, f) >= 4) {
+        ev.idlecount[c] += 1;
+        addtropism(c, d, 2);
+    } else if (r < frontof(c, f)) {
+        ev.idlecount[c] += 1;
+        if (shutin(c, sq)) ev.idlecount[c] += 7;
+        else addtropism(c, d, 2);
+    } else {
+        ev.filebonus[c] += enemyinfront(c, f, r) ? 5 : 10;
+        addtropism(c, filetropism(c, sq, d, 3), 2);
+    }
+    ev.piecesquare[c] += pst[board[sq]][sq];
+}
+
+// Behind its own most advanced pawn the queen counts its plain tropism;
+// otherwise (no own pawn on the file, or the queen beyond all of them) it
+// counts as on an open file, for both colours alike.
+void evalqueen(int c, int sq) {
+    int f = fileof(sq), r = relrank(c, sq);
+    int d = queentropism[sq - kingsq[c ^ 1]];
+    if (seventhrank(c, sq)) {
+        ev.menacecount[c] += 4;
+        addtropism(c, maxof(d, 1), 3);
+    } else if (r < frontof(c, f)) {
+        addtropism(c, d, 3);
+    } else {
+        addtropism(c, filetropism(c, sq, d, 2), 3);
+    }
+    ev.idlecount[c] += (r == 0);
+    ev.piecesquare[c] += pst[board[sq]][sq];
+}
+
+void kingshelter(int c) {
+    static constexpr int centrefile[8] = {1, 1, 1, 3, 4, 6, 6, 6};
+    int kf = centrefile[fileof(kingsq[c])];
+    int s = 0, storm = 0;
+    for (int f = kf - 1; f <= kf + 1; f++) {
+        s += shieldvalue[rearof(c, f)];
+        storm += stormvalue[frontof(c ^ 1, f)];
+    }
+    if (s == 96) s = 80;
+    if (s < 33) s /= 2;
+    ev.shield[c] = s;
+    ev.storm[c] = storm;
+}
+
+}  // namespace orlek

@@ -1,0 +1,48 @@
+// Scratch state of one full evaluation, shared by the driver and the
+// per-piece rules. Everything here is rebuilt by every full evaluation.
+#pragma once
+#include "eval/eval.h"
+#include "eval/tables.h"
+
+namespace orlek {
+
+// File summary over files -1..8 (index file + 1; the outer two are
+// sentinels that keep their start values). Ranks are stored relative to
+// the owner's back rank, which makes every rule below colour-blind:
+// rearpawn 7 and frontpawn 0 mean no pawn, rearrook 7 no rook.
+constexpr int FILEOFS = 1;
+
+struct EvalScratch {
+    int rearpawn[2][10], frontpawn[2][10], rearrook[2][10], passerrank[2][10];
+    int pawnpst[2], pawnadvance[2], homebishops[2][2], startpawns[2];
+    int piecesquare[2], mobility[2], filebonus[2], idlecount[2], badbishop[2];
+    int menacecount[2], attacksum[2], attackers[2], passerscore[2], passers[2];
+    int weakcount[2], kingpawn[2], shield[2], storm[2];
+};
+extern EvalScratch ev;
+
+constexpr int fileof(int sq) { return sq & 7; }
+constexpr int rowof(int sq) { return (sq - 64) >> 4; }  // 0 on rank 8
+constexpr int relrank(int c, int sq) { return c == BLACK ? rowof(sq) : 7 - rowof(sq); }
+constexpr int forward(int c) { return c == WHITE ? -16 : 16; }
+constexpr int promotionsquare(int c, int f) { return (c == WHITE ? 64 : 176) + f; }
+inline int isownpawn(int c, int sq) { return board[sq] == (BLACK_PAWN | c); }
+constexpr int lastentry(int v, int last) { return v < last ? v : last; }
+
+// Relative rank of c's rearmost and most advanced pawn on file f.
+inline int rearof(int c, int f) { return ev.rearpawn[c][f + FILEOFS]; }
+inline int frontof(int c, int f) { return ev.frontpawn[c][f + FILEOFS]; }
+// An enemy pawn stands on file f beyond relative rank r of colour c.
+inline int enemyinfront(int c, int f, int r) { return r + rearof(c ^ 1, f) < 7; }
+// No enemy pawn on file f can ever reach a square beside relative rank r.
+inline int safefrom(int c, int f, int r) { return r + rearof(c ^ 1, f) >= 7; }
+
+void evalknight(int c, int sq);
+void evalbishop(int c, int sq);
+void evalrook(int c, int sq);
+void evalqueen(int c, int sq);
+void kingshelter(int c);
+void evalpawn(int c, int sq);
+void passerpairs();
+
+}  // namespace orlek
