@@ -67,6 +67,10 @@ extern uint32_t matekiller[66], killer1[66], killer2[66];
 // the principal-variation table and the transposition table.
 void resetsearchtables();
 
+// The driver: searches the root list of the current position within the
+// time and depth given; leaves the best root move in `bestmove`.
+int search(int64_t moveTime, int64_t reserveTime, int maxDepth);
+
 // Node types and flags of alphabeta
 constexpr int PV_NODE = 0, CUT_NODE = 1, ALL_NODE = -1;
 constexpr int NULL_OK = 4, REUSE_LIST = 8;
