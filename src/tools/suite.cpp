@@ -66,27 +66,6 @@ void expectedtext(const char* op, char* text) {
     text[n] = 0;
 }
 
-// Text A is the move as displayed; text B adds the origin file (or rank)
-// for every other root move of the same piece to the same square.
-void movetexts(const Move& best, char* a, char* b) {
-    santext(best, a);
-    strcpy(b, a);
-    if (!b[0]) return;
-    for (Move* q = movestart[0]; q < movestart[1]; q++) {
-        if (q->piece != best.piece || q->to != best.to || moveword(*q) == moveword(best)) continue;
-        char mark;
-        if ((q->from & 7) != (best.from & 7))
-            mark = char('a' + (best.from & 7));
-        else if ((q->from >> 4) != (best.from >> 4))
-            mark = char('8' - ((best.from - 64) >> 4));
-        else
-            continue;
-        size_t n = strlen(b);
-        if (n + 2 > 32) break;
-        memmove(b + 2, b + 1, n);
-        b[1] = mark;
-    }
-}
 
 // Points for a right best move found at `hit`: the number after the first
 // "=" that follows it, or the fixed amount when there is none.
@@ -172,6 +151,26 @@ void summary(const Totals& t, int64_t start, int depth, FILE* results) {
 }
 
 }  // namespace
+
+void movetexts(const Move& best, char* a, char* b) {
+    santext(best, a);
+    strcpy(b, a);
+    if (!b[0]) return;
+    for (Move* q = movestart[0]; q < movestart[1]; q++) {
+        if (q->piece != best.piece || q->to != best.to || moveword(*q) == moveword(best)) continue;
+        char mark;
+        if ((q->from & 7) != (best.from & 7))
+            mark = char('a' + (best.from & 7));
+        else if ((q->from >> 4) != (best.from >> 4))
+            mark = char('8' - ((best.from - 64) >> 4));
+        else
+            continue;
+        size_t n = strlen(b);
+        if (n + 2 > 32) break;
+        memmove(b + 2, b + 1, n);
+        b[1] = mark;
+    }
+}
 
 void runsuite(const char* name, int time, int depth) {
     if (time <= 0 || time > MAXTIME) time = MAXTIME;

@@ -29,5 +29,9 @@ void bench();
 void runsuite(const char* name, int time, int depth);
 void runsuitecommand(const char* line);  // "runsuite NAME TIME DEPTH"
 void stress();
+// The suite's texts of a root move: A as displayed, B with the origin file
+// or rank that tells it from other root moves of the same piece to the same
+// square (R1e4, Nbd7). Both buffers at least 32 bytes.
+void movetexts(const Move& best, char* a, char* b);
 
 }  // namespace orlek
