@@ -11,7 +11,28 @@ inline constexpr int mvvvalue[16] = {0, 0, 100, 100, 300, 300, 5000, 5000,
                                      0, 0, 325, 325, 500, 500, 975, 975};
 inline constexpr int lvapenalty[16] = {0, 0, 0, 0, 25, 25, 125, 125,
                                        0, 0, 50, 50, 75, 75, 100, 100};
-extern const DiffTable linestep;
+
+// linestep[a - b]: the unit step from a towards b along a rank, file or
+// diagonal, 0 when the squares share no line.
+inline constexpr DiffTable linestep = [] {
+    DiffTable t{};
+    for (int dr = -7; dr <= 7; dr++)
+        for (int df = -7; df <= 7; df++) {
+            const int a = dr < 0 ? -dr : dr, b = df < 0 ? -df : df;
+            if ((a == 0 && b == 0) || (a != 0 && b != 0 && a != b)) continue;
+            t.at(16 * dr + df) = -(16 * ((dr > 0) - (dr < 0)) + ((df > 0) - (df < 0)));
+        }
+    return t;
+}();
+
+// Most pseudo-legal moves one position can have (15 queens and a king, a
+// safe overestimate). The generators write nothing, leaving an empty list,
+// when the current ply's list could not be held with that many moves:
+// genroom() tells the caller beforehand.
+constexpr int MAXMOVES = 15 * 27 + 10;
+inline bool genroom() {
+    return ply >= 1 && ply < MOVESTART_SIZE && movestart[ply - 1] <= movestack + (MOVESTACK_SIZE - MAXMOVES);
+}
 
 Move* gen();
 int genc();

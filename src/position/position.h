@@ -1,6 +1,7 @@
 // The single global position: board, piece lists, the move buffer of all
 // plies and the per-ply game record; keys, FEN, make and unmake.
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace orlek {
@@ -40,6 +41,12 @@ constexpr Move wordmove(uint32_t w) {
 struct HashKey {
     uint32_t lo, hi;  // index half, lock half
     constexpr bool operator==(const HashKey&) const = default;
+    constexpr HashKey& operator^=(const HashKey& o) {
+        lo ^= o.lo;
+        hi ^= o.hi;
+        return *this;
+    }
+    constexpr HashKey operator~() const { return HashKey{~lo, ~hi}; }
 };
 
 constexpr uint32_t IN_CHECK = 1;
@@ -76,8 +83,19 @@ inline constexpr int directions[16] = {-33, -31, -14, 18, 33, 31, 14, -18,
                                        -17, -15, 17, 15, -16, 1, 16, -1};
 inline constexpr int materialunits[16] = {0, 0, 0, 0, 3, 3, 0, 0, 0, 0, 3, 3, 5, 5, 12, 12};
 inline constexpr char PIECE_LETTERS[] = ".?pPnNkK#?bBrRqQ";
-extern const int castlemask[192];
 
+// Castling rights kept by a move touching the square (a8, e8, h8, a1, e1, h1).
+inline constexpr std::array<int, 192> castlemask = [] {
+    std::array<int, 192> m{};
+    m.fill(15);
+    m[64] = 13, m[68] = 12, m[71] = 14, m[176] = 7, m[180] = 3, m[183] = 11;
+    return m;
+}();
+
+constexpr int colourof(int piece) { return piece & 1; }
+constexpr bool ispiece(int cell) { return (cell & 7) != 0; }
+
+constexpr bool isplaying(int sq) { return sq >= 64 && sq < 192 && (sq & 8) == 0; }
 constexpr int square64(int sq) { return 8 * ((sq >> 4) - 4) + (sq & 7); }
 
 // A table indexed by the difference a - b of two squares (-120..120).
@@ -89,15 +107,34 @@ struct DiffTable {
 
 // Keys
 extern HashKey keytable[16][192];
+inline const HashKey& epkey(int sq) { return keytable[BORDER][sq]; }
+inline const HashKey& castlekey(int rights) { return keytable[9][64 + rights]; }
 void initkeys();
 HashKey computekey();
 
-// FEN. readfen returns false (printing its error) and leaves the previous
-// position untouched when the text is refused.
+// FEN. readfen checks the whole text first; it returns false (printing its
+// error) and leaves the previous position untouched when the text is refused.
 bool readfen(const char* text);
 void writefen(char* buffer);  // at least 90 bytes
 
-// Make and unmake
+// Everything a position consists of, for putting a position back as it was.
+struct PositionState {
+    int board[256];
+    int piecelist[2][16];
+    int pieceindex[192];
+    int kingsq[2];
+    int piececount[16];
+    int material[2];
+    int side, castle, epsq, fifty;
+    HashKey positionkey;
+    bool operator==(const PositionState&) const = default;
+};
+void saveposition(PositionState& s);
+void restoreposition(const PositionState& s);
+
+// Make and unmake. A move of an unknown kind is reported and leaves the
+// position as it was, but still pushes (and unmove pops) a record so that
+// calls keep pairing.
 int domove(const Move& move);
 void unmove();
 

@@ -1,0 +1,118 @@
+// Attack tests and the static exchange evaluation.
+#include "eval/eval.h"
+#include "movegen/movegen.h"
+
+namespace orlek {
+
+namespace {
+
+// First non-empty cell from sq along d.
+inline int firstcell(int sq, int d) {
+    int s = sq + d;
+    while (board[s] == EMPTY) s += d;
+    return s;
+}
+
+bool rayhits(int sq, int first, int last, int piece, int queen) {
+    for (int i = first; i < last; i++) {
+        const int cell = board[firstcell(sq, directions[i])];
+        if (cell == piece || cell == queen) return true;
+    }
+    return false;
+}
+
+// One colour's capturers of a square, cheapest first; entries before `next`
+// have made their capture. A colour has at most 16 pieces.
+struct Attackers {
+    int sq[24];
+    int next = 0, count = 0;
+    bool empty() const { return next == count; }
+    void add(int s) { sq[count++] = s; }
+    // Behind every remaining entry of equal or lower value.
+    void insert(int s, int value) {
+        int i = count++;
+        for (; i > next && seevalue[board[sq[i - 1]]] > value; i--) sq[i] = sq[i - 1];
+        sq[i] = s;
+    }
+};
+
+void collect(int to, Attackers list[2]) {
+    if (board[to + 15] == WHITE_PAWN) list[WHITE].add(to + 15);
+    if (board[to + 17] == WHITE_PAWN) list[WHITE].add(to + 17);
+    if (board[to - 15] == BLACK_PAWN) list[BLACK].add(to - 15);
+    if (board[to - 17] == BLACK_PAWN) list[BLACK].add(to - 17);
+    for (int i = 0; i < 8; i++) {
+        const int s = to + directions[i];
+        if ((board[s] & 14) == 4) list[colourof(board[s])].add(s);
+    }
+    struct Family { int first, last, type; };
+    for (const Family& f : {Family{8, 12, 10}, Family{12, 16, 12}, Family{8, 16, 14}})
+        for (int i = f.first; i < f.last; i++) {
+            const int s = firstcell(to, directions[i]);
+            if ((board[s] & 14) == f.type) list[colourof(board[s])].add(s);
+        }
+    for (int i = 8; i < 16; i++) {
+        const int s = to + directions[i];
+        if ((board[s] & 14) == 6) list[colourof(board[s])].add(s);
+    }
+}
+
+// A slider standing behind the capturer on a joins the exchange.
+void xray(int a, int to, Attackers list[2]) {
+    const int d = -linestep[a - to];
+    if (d == 0) return;
+    const int w = firstcell(a, d);
+    const bool diagonal = d == 15 || d == -15 || d == 17 || d == -17;
+    const int type = board[w] & 14;
+    if (type == (diagonal ? 10 : 12))
+        list[colourof(board[w])].insert(w, diagonal ? 325 : 500);
+    else if (type == 14)
+        list[colourof(board[w])].insert(w, 975);
+}
+
+}  // namespace
+
+int attacked(int c, int sq) {
+    const int a = c ^ 1;
+    if (a == WHITE) {
+        if (board[sq + 15] == WHITE_PAWN || board[sq + 17] == WHITE_PAWN) return 1;
+    } else if (board[sq - 15] == BLACK_PAWN || board[sq - 17] == BLACK_PAWN) {
+        return 1;
+    }
+    if (piececount[4 | a]) {
+        for (int i = 0; i < 8; i++)
+            if (board[sq + directions[i]] == (4 | a)) return 1;
+    }
+    const int queens = piececount[14 | a];
+    if ((piececount[10 | a] || queens) && rayhits(sq, 8, 12, 10 | a, 14 | a)) return 1;
+    if ((piececount[12 | a] || queens) && rayhits(sq, 12, 16, 12 | a, 14 | a)) return 1;
+    return distance[sq - kingsq[a]] == 1;
+}
+
+int incheck(int c) { return attacked(c, kingsq[c]); }
+
+int see(int from, int to) {
+    int gain = seevalue[board[to]];
+    int onsquare = seevalue[board[from]];
+    Attackers list[2];
+    const int mover = board[from];
+    board[from] = EMPTY;
+    collect(to, list);
+    board[from] = mover;
+
+    int c = side ^ 1;
+    if (list[c].empty()) return gain;
+    int sign = -1;
+    for (;;) {
+        gain += sign * onsquare;
+        if (onsquare > 975) return gain;
+        const int a = list[c].sq[list[c].next++];
+        onsquare = seevalue[board[a]];
+        xray(a, to, list);
+        sign = -sign;
+        c ^= 1;
+        if (list[c].empty()) return gain;
+    }
+}
+
+}  // namespace orlek

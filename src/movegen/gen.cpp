@@ -1,0 +1,282 @@
+// The full generator and the single-piece generators it is made of, the
+// capture generator of the quiescence search, and move validation.
+#include <cstdio>
+#include "eval/eval.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+
+namespace orlek {
+
+namespace {
+
+constexpr int E1 = 180, E8 = 68;
+
+inline void put(int kind, int from, int to, int piece, int score) {
+    *genptr++ = Move{uint8_t(kind), uint8_t(from), uint8_t(to), uint8_t(piece), score};
+}
+
+inline int psq(int p, int from, int to) { return pst[p][to] - pst[p][from]; }
+
+// History ratio of a quiet move; most entries are 0, which needs no division.
+inline uint32_t histratio(int from, int to) {
+    const int i = square64(from) * 64 + square64(to);
+    const uint32_t h = history[side][i];
+    return h ? (h << 13) / tries[side][i] : 0;
+}
+
+inline void quiet(int kind, int from, int to, int p) {
+    put(kind, from, to, p, int(uint32_t(psq(p, from, to)) + histratio(from, to)));
+}
+
+// Exchange-aware base of a capture: see() only for cheaper victims.
+inline int capturebase(int p, int from, int to, int v) {
+    if (seevalue[v] < seevalue[p]) {
+        const int s = see(from, to);
+        return s < 0 ? 5100000 + s - lvapenalty[p] : 7000000 + s;
+    }
+    return 7000000 + mvvvalue[v] - lvapenalty[p];
+}
+
+inline void capture(int from, int to, int p) {
+    put(CAPTURE, from, to, p, psq(p, from, to) + capturebase(p, from, to, board[to]));
+}
+
+inline void kingcapture(int from, int to, int p) {
+    put(KING_CAPTURE, from, to, p, psq(p, from, to) + 7000000 + mvvvalue[board[to]] - 125);
+}
+
+inline bool enemy(int cell) { return ispiece(cell) && colourof(cell) != side; }
+
+void slide(int sq, int first, int last) {
+    const int p = board[sq];
+    for (int i = first; i < last; i++) {
+        const int d = directions[i];
+        int t = sq + d;
+        for (; board[t] == EMPTY; t += d) quiet(QUIET, sq, t, p);
+        if (enemy(board[t])) capture(sq, t, p);
+    }
+}
+
+void slidecaptures(int sq, int first, int last) {
+    const int p = board[sq];
+    for (int i = first; i < last; i++) {
+        const int d = directions[i];
+        int t = sq + d;
+        while (board[t] == EMPTY) t += d;
+        if (enemy(board[t])) capture(sq, t, p);
+    }
+}
+
+// Castling of the side to move, its king known not to be in check.
+void gencastle() {
+    if (side == WHITE) {
+        if ((castle & 4) && board[181] == EMPTY && board[182] == EMPTY && !attacked(WHITE, 181) &&
+            !attacked(WHITE, 182))
+            put(CASTLE_SHORT, E1, 182, WHITE_KING, 5100000);
+        if ((castle & 8) && board[177] == EMPTY && board[178] == EMPTY && board[179] == EMPTY &&
+            !attacked(WHITE, 178) && !attacked(WHITE, 179))
+            put(CASTLE_LONG, E1, 178, WHITE_KING, 5099999);
+    } else {
+        if ((castle & 1) && board[69] == EMPTY && board[70] == EMPTY && !attacked(BLACK, 69) &&
+            !attacked(BLACK, 70))
+            put(CASTLE_SHORT, E8, 70, BLACK_KING, 5100000);
+        if ((castle & 2) && board[65] == EMPTY && board[66] == EMPTY && board[67] == EMPTY &&
+            !attacked(BLACK, 66) && !attacked(BLACK, 67))
+            put(CASTLE_LONG, E8, 66, BLACK_KING, 5099999);
+    }
+}
+
+inline int promotionscore(int s, int low) { return s < 0 ? low + s : 6900000 + s; }
+
+void promotions(int from, int to, int c) {
+    const int score = promotionscore(see(from, to), 5099975);
+    for (int piece : {14 | c, 12 | c, 10 | c, 4 | c}) put(PROMOTION, from, to, piece, score);
+}
+
+// Pawns of colour c move by `ahead` and capture on diag1 first, then diag2.
+template <int c>
+struct PawnSteps {
+    static constexpr int ahead = c == WHITE ? -16 : 16;
+    static constexpr int diag1 = c == WHITE ? -15 : 15;
+    static constexpr int diag2 = c == WHITE ? -17 : 17;
+};
+
+template <int c>
+void genpawn(int sq) {
+    using S = PawnSteps<c>;
+    constexpr int ahead = S::ahead;
+    constexpr int p = 2 | c;
+    const int row = sq >> 4;
+    const bool promoting = row == (c == WHITE ? 5 : 10);
+    for (int t : {sq + S::diag1, sq + S::diag2}) {
+        if (!enemy(board[t])) continue;
+        if (promoting)
+            promotions(sq, t, c);
+        else
+            put(CAPTURE, sq, t, p, psq(p, sq, t) + 7000000 + mvvvalue[board[t]]);
+    }
+    if (epsq && (epsq == sq + S::diag1 || epsq == sq + S::diag2))
+        put(EN_PASSANT, sq, epsq, p, psq(p, sq, epsq) + 7000100);
+    const int t = sq + ahead;
+    if (board[t] != EMPTY) return;
+    if (promoting) {
+        promotions(sq, t, c);
+        return;
+    }
+    if (row == (c == WHITE ? 10 : 5) && board[t + ahead] == EMPTY) quiet(PAWN_DOUBLE, sq, t + ahead, p);
+    quiet(QUIET, sq, t, p);
+}
+
+template <int c>
+void pawncaptures(int sq) {
+    using S = PawnSteps<c>;
+    constexpr int ahead = S::ahead;
+    constexpr int p = 2 | c, queen = 14 | c;
+    const bool promoting = (sq >> 4) == (c == WHITE ? 5 : 10);
+    for (int t : {sq + S::diag1, sq + S::diag2}) {
+        const int v = board[t];
+        if (!enemy(v)) continue;
+        if (!promoting)
+            put(CAPTURE, sq, t, p, psq(p, sq, t) + 7000000 + mvvvalue[v]);
+        else if (seevalue[v] < 500)
+            put(PROMOTION, sq, t, queen, promotionscore(see(sq, t), 5100000));
+        else
+            put(PROMOTION, sq, t, queen, 6900000 + mvvvalue[v]);
+    }
+    if (epsq && (epsq == sq + S::diag1 || epsq == sq + S::diag2))
+        put(EN_PASSANT, sq, epsq, p, psq(p, sq, epsq) + 7000100);
+    if (promoting && board[sq + ahead] == EMPTY)
+        put(PROMOTION, sq, sq + ahead, queen, promotionscore(see(sq, sq + ahead), 5100000));
+}
+
+void kingcaptures(int sq) {
+    const int p = board[sq];
+    for (int i = 8; i < 16; i++)
+        if (enemy(board[sq + directions[i]])) kingcapture(sq, sq + directions[i], p);
+    if (castle && !attacked(side, sq)) gencastle();
+}
+
+void knightcaptures(int sq) {
+    const int p = board[sq];
+    for (int i = 0; i < 8; i++)
+        if (enemy(board[sq + directions[i]])) capture(sq, sq + directions[i], p);
+}
+
+// Runs the generator of the side to move's piece p on sq; false when p is
+// not one of its pieces.
+template <bool capturesonly>
+bool genpiece(int sq, int p) {
+    if (p > 15 || colourof(p) != side) return false;
+    switch (p & 14) {
+    case 2:
+        if (capturesonly)
+            side == WHITE ? pawncaptures<WHITE>(sq) : pawncaptures<BLACK>(sq);
+        else
+            side == WHITE ? genwhitepawn(sq) : genblackpawn(sq);
+        return true;
+    case 4: capturesonly ? knightcaptures(sq) : genknight(sq); return true;
+    case 6: capturesonly ? kingcaptures(sq) : genking(sq); return true;
+    case 10: capturesonly ? slidecaptures(sq, 8, 12) : genbishop(sq); return true;
+    case 12: capturesonly ? slidecaptures(sq, 12, 16) : genrook(sq); return true;
+    case 14: capturesonly ? slidecaptures(sq, 8, 16) : genqueen(sq); return true;
+    default: return false;
+    }
+}
+
+// An empty list when the ply has no slot or the buffer too little room.
+Move* refuse() {
+    if (ply >= 1 && ply < MOVESTART_SIZE) {
+        genptr = movestart[ply - 1];
+        movestart[ply] = genptr;
+    }
+    return genptr;
+}
+
+}  // namespace
+
+void genknight(int sq) {
+    const int p = board[sq];
+    for (int i = 0; i < 8; i++) {
+        const int t = sq + directions[i];
+        if (board[t] == EMPTY)
+            quiet(QUIET, sq, t, p);
+        else if (enemy(board[t]))
+            capture(sq, t, p);
+    }
+}
+
+void genbishop(int sq) { slide(sq, 8, 12); }
+void genrook(int sq) { slide(sq, 12, 16); }
+void genqueen(int sq) { slide(sq, 8, 16); }
+
+void genking(int sq) {
+    const int p = board[sq];
+    for (int i = 8; i < 16; i++) {
+        const int t = sq + directions[i];
+        if (board[t] == EMPTY)
+            put(KING_QUIET, sq, t, p, int(histratio(sq, t)));
+        else if (enemy(board[t]))
+            kingcapture(sq, t, p);
+    }
+    if (castle && !(plytop->flags & IN_CHECK)) gencastle();
+}
+
+void genblackpawn(int sq) { genpawn<BLACK>(sq); }
+void genwhitepawn(int sq) { genpawn<WHITE>(sq); }
+
+Move* gen() {
+    if (!genroom()) return refuse();
+    genptr = movestart[ply - 1];
+    for (int slot = 0; slot < 16; slot++) {
+        const int sq = piecelist[side][slot];
+        if (!sq) continue;
+        const int p = board[sq];
+        if (genpiece<false>(sq, p) || p <= 15) continue;
+        if (side == BLACK)
+            std::printf("error in gen()");
+        else
+            std::printf("error in gen(): %d @ %d", p, sq);
+    }
+    return movestart[ply] = genptr;
+}
+
+int genc() {
+    if (!genroom()) {
+        refuse();
+        return 0;
+    }
+    genptr = movestart[ply - 1];
+    int kingtaken = 0;
+    for (int slot = 0; slot < 16 && !kingtaken; slot++) {
+        const int sq = piecelist[side][slot];
+        if (!sq) continue;
+        Move* first = genptr;
+        const int p = board[sq];
+        if (!genpiece<true>(sq, p)) {
+            if (p > 15) std::printf("error in genc()");
+            continue;
+        }
+        for (Move* m = first; m < genptr; m++)
+            if (m->kind <= PROMOTION && (board[m->to] & 14) == 6) kingtaken = 1;
+    }
+    movestart[ply] = genptr;
+    return kingtaken;
+}
+
+int validmove(const Move& move) {
+    static Move scratch[64];
+    const int expected = move.kind == PROMOTION ? 2 | side : move.piece;
+    if (moveword(move) == 0) return 0;
+    const int p = board[move.from];
+    if (p != expected || colourof(p) != side) return 0;
+    genptr = scratch;
+    if (!genpiece<false>(move.from, p)) {
+        if (p > 15) std::printf("error in gen(): %d @ %d", p, move.from);
+        return 0;
+    }
+    for (Move* m = genptr; m-- > scratch;)
+        if (m->kind == move.kind && m->to == move.to) return 1;
+    return 0;
+}
+
+}  // namespace orlek

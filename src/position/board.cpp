@@ -1,0 +1,109 @@
+// The global position with its initial image, snapshots and the
+// consistency check.
+#include <cstdio>
+#include <cstring>
+#include "position/position.h"
+
+namespace orlek {
+
+namespace {
+constexpr int B = BORDER;
+}
+
+// The border frame is part of the image and never written afterwards.
+int board[256] = {
+    B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
+    B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
+    B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
+    B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
+    12, 4, 10, 14, 6, 10, 4, 12, B, B, B, B, B, B, B, B,
+    2, 2, 2, 2, 2, 2, 2, 2, B, B, B, B, B, B, B, B,
+    0, 0, 0, 0, 0, 0, 0, 0, B, B, B, B, B, B, B, B,
+    0, 0, 0, 0, 0, 0, 0, 0, B, B, B, B, B, B, B, B,
+    0, 0, 0, 0, 0, 0, 0, 0, B, B, B, B, B, B, B, B,
+    0, 0, 0, 0, 0, 0, 0, 0, B, B, B, B, B, B, B, B,
+    3, 3, 3, 3, 3, 3, 3, 3, B, B, B, B, B, B, B, B,
+    13, 5, 11, 15, 7, 11, 5, 13, B, B, B, B, B, B, B, B,
+    B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
+    B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
+    B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
+    B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
+};
+int piecelist[2][16];
+int pieceindex[192];
+int kingsq[2] = {68, 180};
+int piececount[16];
+int material[2];
+int side = WHITE, castle = 15, epsq, fifty, ply = 1;
+HashKey positionkey;
+
+Move movestack[MOVESTACK_SIZE];
+Move* movestart[MOVESTART_SIZE] = {movestack};
+Move* genptr = movestack;
+PlyRecord plystack[PLYSTACK_SIZE];
+PlyRecord* plytop = plystack;
+
+void saveposition(PositionState& s) {
+    std::memcpy(s.board, board, sizeof board);
+    std::memcpy(s.piecelist, piecelist, sizeof piecelist);
+    std::memcpy(s.pieceindex, pieceindex, sizeof pieceindex);
+    std::memcpy(s.kingsq, kingsq, sizeof kingsq);
+    std::memcpy(s.piececount, piececount, sizeof piececount);
+    std::memcpy(s.material, material, sizeof material);
+    s.side = side, s.castle = castle, s.epsq = epsq, s.fifty = fifty;
+    s.positionkey = positionkey;
+}
+
+void restoreposition(const PositionState& s) {
+    std::memcpy(board, s.board, sizeof board);
+    std::memcpy(piecelist, s.piecelist, sizeof piecelist);
+    std::memcpy(pieceindex, s.pieceindex, sizeof pieceindex);
+    std::memcpy(kingsq, s.kingsq, sizeof kingsq);
+    std::memcpy(piececount, s.piececount, sizeof piececount);
+    std::memcpy(material, s.material, sizeof material);
+    side = s.side, castle = s.castle, epsq = s.epsq, fifty = s.fifty;
+    positionkey = s.positionkey;
+}
+
+static bool fail(const char* what, int sq) {
+    std::printf("position check: %s at %d\n", what, sq);
+    return false;
+}
+
+bool positionok() {
+    int count[16] = {}, units[2] = {};
+    for (int sq = 0; sq < 256; sq++) {
+        int p = board[sq];
+        if (!isplaying(sq)) {
+            if (p != BORDER) return fail("border cell overwritten", sq);
+            continue;
+        }
+        if (p == EMPTY) {
+            if (pieceindex[sq] != 32) return fail("empty square with a slot", sq);
+            continue;
+        }
+        if (p < 2 || p > 15 || p == BORDER || p == 9) return fail("bad piece code", sq);
+        int slot = pieceindex[sq];
+        if (slot < 0 || slot > 15 || piecelist[colourof(p)][slot] != sq)
+            return fail("piece not in its list slot", sq);
+        if ((slot == 0) != ((p & 14) == 6)) return fail("king outside slot 0", sq);
+        count[p]++;
+        units[colourof(p)] += materialunits[p];
+    }
+    for (int c = 0; c < 2; c++) {
+        if (kingsq[c] != piecelist[c][0] || board[kingsq[c]] != (6 | c))
+            return fail("king square", kingsq[c]);
+        for (int slot = 0; slot < 16; slot++) {
+            int sq = piecelist[c][slot];
+            if (sq && (board[sq] == EMPTY || colourof(board[sq]) != c || pieceindex[sq] != slot))
+                return fail("list slot pointing to a wrong square", sq);
+        }
+        if (units[c] != material[c]) return fail("material", c);
+    }
+    for (int p = 2; p < 16; p++)
+        if (count[p] != piececount[p]) return fail("piece count", p);
+    if (!(positionkey == computekey())) return fail("position key", 0);
+    return true;
+}
+
+}  // namespace orlek

@@ -1,0 +1,232 @@
+// Making and unmaking moves: constant work per move kind, one record per move.
+#include <cstdio>
+#include "position/position.h"
+
+namespace orlek {
+
+namespace {
+
+constexpr int G1 = 182, C1 = 178, H1 = 183, F1 = 181, A1 = 176, D1 = 179;
+constexpr int H8 = 71, F8 = 69, A8 = 64, D8 = 67;
+
+inline const HashKey& key(int piece, int sq) { return keytable[piece][sq]; }
+
+// Moves a piece between two squares together with its list slot.
+inline void shift(int c, int from, int to) {
+    int slot = pieceindex[from];
+    pieceindex[to] = slot;
+    piecelist[c][slot] = to;
+    pieceindex[from] = 32;
+    board[to] = board[from];
+    board[from] = EMPTY;
+}
+
+// The rook squares of a castling move, found from the king's destination.
+inline void rooksquares(int kingto, int& rookfrom, int& rookto) {
+    switch (kingto) {
+    case G1: rookfrom = H1, rookto = F1; break;
+    case C1: rookfrom = A1, rookto = D1; break;
+    case 70: rookfrom = H8, rookto = F8; break;
+    default: rookfrom = A8, rookto = D8; break;
+    }
+}
+
+void reportkind(const char* who, uint32_t word) {
+    Move m = wordmove(word);
+    std::printf("\n%s()-ing: %c%c%c%c\n", who, 'a' + (m.from & 7), '8' - ((m.from - 64) >> 4),
+                'a' + (m.to & 7), '8' - ((m.to - 64) >> 4));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int domove(const Move& move) {
+    const int from = move.from, to = move.to, piece = move.piece, opp = side ^ 1;
+    PlyRecord* r = plytop++;
+    r->key = positionkey;
+    r->move = moveword(move);
+    r->fifty = fifty;
+    r->epsq = epsq;
+    r->castle = castle;
+    if (move.kind > KING_QUIET) {
+        r->captured = EMPTY;
+        r->capturedindex = 32;
+        reportkind("domove", r->move);
+        ply++;
+        return side;
+    }
+    const int cap = board[to];
+    int capslot = 32;
+    if (cap != EMPTY) {
+        capslot = pieceindex[to];
+        piecelist[opp][capslot] = 0;
+    }
+    r->captured = cap;
+    r->capturedindex = capslot;
+
+    int slot = pieceindex[from];
+    pieceindex[to] = slot;
+    piecelist[side][slot] = to;
+    pieceindex[from] = 32;
+    board[to] = piece;
+    board[from] = EMPTY;
+
+    HashKey k = positionkey;
+    k ^= castlekey(castle);
+    k ^= epkey(epsq);
+    switch (move.kind) {
+    case KING_CAPTURE:
+        kingsq[side] = to;
+        [[fallthrough]];
+    case CAPTURE:
+        material[opp] -= materialunits[cap];
+        piececount[cap]--;
+        k ^= key(piece, from);
+        k ^= key(cap, to);
+        k ^= key(piece, to);
+        castle &= castlemask[from] & castlemask[to];
+        epsq = 0;
+        fifty = 0;
+        break;
+    case PROMOTION: {
+        const int pawn = 2 | side;
+        material[opp] -= materialunits[cap];
+        material[side] += materialunits[piece];
+        if (cap != EMPTY) piececount[cap]--;
+        piececount[pawn]--;
+        piececount[piece]++;
+        k ^= key(cap, to);  // the EMPTY row is zero
+        k ^= key(pawn, from);
+        k ^= key(piece, to);
+        castle &= castlemask[from] & castlemask[to];
+        epsq = 0;
+        fifty = 0;
+        break;
+    }
+    case EN_PASSANT: {
+        const int capsq = side == WHITE ? epsq + 16 : epsq - 16;
+        const int victim = 2 | opp;
+        piececount[victim]--;
+        k ^= key(piece, from);
+        k ^= key(piece, to);
+        k ^= key(victim, capsq);
+        capslot = pieceindex[capsq];
+        r->capturedindex = capslot;
+        board[capsq] = EMPTY;
+        pieceindex[capsq] = 32;
+        piecelist[opp][capslot] = 0;
+        epsq = 0;
+        fifty = 0;
+        break;
+    }
+    case CASTLE_SHORT:
+    case CASTLE_LONG: {
+        int rookfrom, rookto;
+        rooksquares(to, rookfrom, rookto);
+        const int rook = 12 | side;
+        kingsq[side] = to;
+        shift(side, rookfrom, rookto);
+        k ^= key(piece, from);
+        k ^= key(piece, to);
+        k ^= key(rook, rookfrom);
+        k ^= key(rook, rookto);
+        castle &= side == WHITE ? 3 : 12;
+        epsq = 0;
+        fifty = 0;
+        break;
+    }
+    case PAWN_DOUBLE: {
+        k ^= key(piece, from);
+        k ^= key(piece, to);
+        const int enemypawn = 2 | opp;
+        epsq = (board[to - 1] == enemypawn || board[to + 1] == enemypawn) ? (from + to) / 2 : 0;
+        fifty = 0;
+        break;
+    }
+    case KING_QUIET:
+        kingsq[side] = to;
+        [[fallthrough]];
+    case QUIET:
+        k ^= key(piece, from);
+        k ^= key(piece, to);
+        castle &= castlemask[from] & castlemask[to];
+        epsq = 0;
+        fifty = (piece & 14) == 2 ? 0 : fifty + 1;
+        break;
+    }
+    ply++;
+    side = opp;
+    k ^= castlekey(castle);
+    k ^= epkey(epsq);
+    positionkey = ~k;
+    return side;
+}
+
+void unmove() {
+    PlyRecord* r = --plytop;
+    ply--;
+    positionkey = r->key;
+    fifty = r->fifty;
+    epsq = r->epsq;
+    castle = r->castle;
+    const Move m = wordmove(r->move);
+    if (m.kind > KING_QUIET) {
+        reportkind("unmove", r->move);
+        return;
+    }
+    side ^= 1;
+    const int from = m.from, to = m.to, opp = side ^ 1, cap = r->captured, capslot = r->capturedindex;
+    switch (m.kind) {
+    case KING_CAPTURE:
+        kingsq[side] = from;
+        [[fallthrough]];
+    case CAPTURE:
+        material[opp] += materialunits[cap];
+        piececount[cap]++;
+        shift(side, to, from);
+        board[to] = cap;
+        pieceindex[to] = capslot;
+        piecelist[opp][capslot] = to;
+        break;
+    case PROMOTION:
+        material[opp] += materialunits[cap];
+        material[side] -= materialunits[m.piece];
+        piececount[2 | side]++;
+        piececount[m.piece]--;
+        shift(side, to, from);
+        board[from] = 2 | side;
+        if (cap != EMPTY) {
+            piececount[cap]++;
+            board[to] = cap;
+            pieceindex[to] = capslot;
+            piecelist[opp][capslot] = to;
+        }
+        break;
+    case EN_PASSANT: {
+        const int capsq = side == WHITE ? epsq + 16 : epsq - 16;
+        piececount[2 | opp]++;
+        shift(side, to, from);
+        board[capsq] = 2 | opp;
+        piecelist[opp][capslot] = capsq;
+        pieceindex[capsq] = capslot;
+        break;
+    }
+    case CASTLE_SHORT:
+    case CASTLE_LONG: {
+        int rookfrom, rookto;
+        rooksquares(to, rookfrom, rookto);
+        kingsq[side] = from;
+        shift(side, to, from);
+        shift(side, rookto, rookfrom);
+        break;
+    }
+    case KING_QUIET:
+        kingsq[side] = from;
+        [[fallthrough]];
+    default:  // QUIET, PAWN_DOUBLE
+        shift(side, to, from);
+        break;
+    }
+}
+
+}  // namespace orlek
