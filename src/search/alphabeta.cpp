@@ -31,10 +31,10 @@ int givescheck(const Move& m) {
     return line ? incheck(side) : 0;
 }
 
-// After domove(m) by colour c: the mover's king is attacked. King moves and
-// en passant (which empties a second square) take the full test; any other
-// move can only expose the king along the line through its origin.
-static bool leftinc(const Move& m, int c) {
+// King moves and en passant (which empties a second square) take the full
+// test; any other move can only expose the king along the line through its
+// origin.
+bool exposesking(const Move& m, int c) {
     if (m.kind == EN_PASSANT || m.piece == (BLACK_KING | c)) return incheck(c);
     int k = kingsq[c], s = -linestep[m.from - k];
     if (!s) return false;
@@ -198,7 +198,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
     uint32_t bestword = 0;
     while (Move* m = nextmove(n)) {
         domove(*m);
-        if (!n.incheck && leftinc(*m, c)) {
+        if (!n.incheck && exposesking(*m, c)) {
             unmove();
             continue;
         }

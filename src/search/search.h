@@ -96,6 +96,7 @@ bool noroom();
 int repscan();  // earlier occurrences of the position in the window
 bool nomatingmaterial();  // neither side can force mate
 int givescheck(const Move& m);  // after domove(m): 1 when the mover gave check
+bool exposesking(const Move& m, int c);  // after domove(m) by c, not in check before
 int gainbound(int c);
 bool exempt(const Move& m);  // after domove(m): never prune or reduce m
 
