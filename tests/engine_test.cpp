@@ -56,9 +56,9 @@ TEST(MoveText, ReadAndWriteBothForms) {
         {"3r3k/4P3/8/8/8/8/8/4K3 w - -", "e7d8n", "e7d8n", "exd8=N"},
         {"3r3k/4P3/8/8/8/8/8/4K3 w - -", "e7e8R", "e7e8r", "e8=R"},
         {"3r3k/4P3/8/8/8/8/8/4K3 w - -", "e7e8x", "e7e8q", "e8=Q"},
-        {"7k/8/8/8/8/8/3p4/4K3 b - -", "d2d1b", "d2d1b", "d1=B"},
+        {"7k/8/8/8/8/8/3p4/7K b - -", "d2d1b", "d2d1b", "d1=B"},
         {"4k3/8/8/8/8/8/5q2/4K3 w - -", "e1f2", "e1f2", "Kxf2"},
-        {"4k3/8/8/8/8/8/5q2/4K3 b - -", "f2f7", "f2f7", "Qf7"},
+        {"4k3/8/8/8/8/8/5q2/7K b - -", "f2f7", "f2f7", "Qf7"},
     };
     for (const Case& c : cases) {
         setup(c.fen);

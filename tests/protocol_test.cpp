@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct Transcript {
     std::string out;
     int status;
 };
@@ -33,7 +33,7 @@ class Scratch {
     }
     // Runs the engine on `input`; `memorylimit` (bytes, 0 for none) caps its
     // address space so that large tables cannot be allocated.
-    Run run(const std::string& input, rlim_t memorylimit = 0) const {
+    Transcript run(const std::string& input, rlim_t memorylimit = 0) const {
         int in[2], out[2];
         if (pipe(in) || pipe(out)) return {"pipe failed", -1};
         pid_t pid = fork();
@@ -56,7 +56,7 @@ class Scratch {
         ssize_t written = ::write(in[1], input.data(), input.size());
         EXPECT_EQ(written, ssize_t(input.size()));
         close(in[1]);
-        Run result{"", -1};
+        Transcript result{"", -1};
         char buffer[4096];
         for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, size_t(n));
         close(out[0]);
@@ -69,7 +69,7 @@ class Scratch {
 };
 
 // A scratch directory with small tables, the usual set-up for a transcript.
-Run play(const std::string& input) {
+Transcript play(const std::string& input) {
     Scratch s;
     s.write("settings.ini", "hashsize=1 ehashsize=1\n");
     return s.run(input);
@@ -93,14 +93,14 @@ std::string startdiagram() {
 }
 
 TEST(Protocol, HandshakeAndPing) {
-    Run r = play("xboard\nprotover 2\nping 7\nping\nping x\nping 8\r\nquit\nping 9\n");
+    Transcript r = play("xboard\nprotover 2\nping 7\nping\nping x\nping 8\r\nquit\nping 9\n");
     EXPECT_EQ(r.out, "\n" + FEATURES + "pong 7\npong 8\n");
     EXPECT_EQ(r.status, 0);
 }
 
 TEST(Protocol, EndOfInputAndQEndTheRun) {
     for (std::string script : {"", "q\nping 1\n", "ping 2"}) {
-        Run r = play("xboard\n" + script);
+        Transcript r = play("xboard\n" + script);
         EXPECT_EQ(r.status, 0) << script;
         EXPECT_EQ(r.out.find("pong 1"), std::string::npos);
     }
@@ -132,13 +132,13 @@ TEST(Protocol, ErrorReplies) {
         {"exit", ""},
     };
     for (const Case& c : cases) {
-        Run r = play(std::string("xboard\n") + c.line + "\nping 1\n");
+        Transcript r = play(std::string("xboard\n") + c.line + "\nping 1\n");
         EXPECT_EQ(r.out, std::string("\n") + c.reply + "pong 1\n") << c.line;
     }
 }
 
 TEST(Protocol, MovesForBothSidesAndDisplay) {
-    Run r = play("xboard\nE2E4\ne7e5\r\ng1f3\nd\nping 1\n");
+    Transcript r = play("xboard\nE2E4\ne7e5\r\ng1f3\nd\nping 1\n");
     EXPECT_EQ(r.out, "\n" +
                          std::string(27, ' ') + "\n"
                          "8   r  n  b  q  k  b  n  r  \n"
@@ -155,7 +155,7 @@ TEST(Protocol, MovesForBothSidesAndDisplay) {
 
 TEST(Protocol, BoardShownAfterEveryMoveUntilXboard) {
     std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 00 NULL\n";
-    Run r = play("d\nping 1\n");
+    Transcript r = play("d\nping 1\n");
     EXPECT_EQ(r.out, "\n" + startdiagram() + fen + "pong 1\n");
     r = play("e2e4\nxboard\ne7e5\nping 1\n");
     EXPECT_NE(r.out.find("/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 00 e2e4\n"), std::string::npos);
@@ -163,7 +163,7 @@ TEST(Protocol, BoardShownAfterEveryMoveUntilXboard) {
 }
 
 TEST(Protocol, KingLeftInCheckIsRefused) {
-    Run r = play("xboard\nsetboard 4k3/8/8/8/8/8/4r3/4K3 w - -\ne1d2\ne1e2\nd\nping 1\n");
+    Transcript r = play("xboard\nsetboard 4k3/8/8/8/8/8/4r3/4K3 w - -\ne1d2\ne1e2\nd\nping 1\n");
     EXPECT_NE(r.out.find("Error (illegal move): e1d2 King in check!\n"), std::string::npos);
     EXPECT_NE(r.out.find("\n4k3/8/8/8/8/8/4K3/8 b - - 00 e1e2\n"), std::string::npos) << r.out;
 }
@@ -173,15 +173,15 @@ TEST(Protocol, PromotionLetters) {
     struct Case {
         const char* move;
         const char* placement;
-    } cases[] = {{"a7a8n", "N3k3/"}, {"a7a8", "Q3k3/"}, {"a7a8x", "Q3k3/"}, {"a7a8R", "R3k3/"}};
+    } cases[] = {{"a7a8n", "N3k3/"}, {"a7a8", "Q3k3/"}, {"a7a8e", "Q3k3/"}, {"a7a8R", "R3k3/"}};
     for (const Case& c : cases) {
-        Run r = play(fen + c.move + "\nd\nping 1\n");
+        Transcript r = play(fen + c.move + "\nd\nping 1\n");
         EXPECT_NE(r.out.find(std::string("\n") + c.placement), std::string::npos) << c.move << r.out;
     }
 }
 
 TEST(Protocol, SetboardReadsTheHalfMoveClock) {
-    Run r = play("xboard\nsetboard 4k3/8/8/8/8/8/8/R3K3 w Q - 37 60\nd\nsetboard 4k3/8/8 x\nd\nping 1\n");
+    Transcript r = play("xboard\nsetboard 4k3/8/8/8/8/8/8/R3K3 w Q - 37 60\nd\nsetboard 4k3/8/8 x\nd\nping 1\n");
     EXPECT_NE(r.out.find("4k3/8/8/8/8/8/8/R3K3 w Q - 37 NULL\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("4k3/8/8 x"), std::string::npos);
     // the refused text leaves the position as it was
@@ -190,7 +190,7 @@ TEST(Protocol, SetboardReadsTheHalfMoveClock) {
 }
 
 TEST(Protocol, LongLinesAreReadInPieces) {
-    Run r = play("xboard\n" + std::string(400, 'x') + "\nping 1\n");
+    Transcript r = play("xboard\n" + std::string(400, 'x') + "\nping 1\n");
     std::string reply = "Error (unknown command): ";
     EXPECT_EQ(r.out, "\n" + reply + std::string(255, 'x') + "\n" + reply + std::string(145, 'x') + "\npong 1\n");
 }
@@ -199,12 +199,12 @@ TEST(Protocol, GameTooLongForThePlyStackIsRefused) {
     std::string script = "xboard\n";
     const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     for (int i = 0; i < 455; i++) script += std::string(cycle[i % 4]) + "\n";
-    Run r = play(script + "ping 1\n");
+    Transcript r = play(script + "ping 1\n");
     EXPECT_EQ(r.out, "\nError (game too long): f3g1\npong 1\n");
 }
 
 TEST(Protocol, PerftCountsFromTheCurrentPosition) {
-    Run r = play("xboard\nperft 2\ne2e4\nperft 1\n");
+    Transcript r = play("xboard\nperft 2\ne2e4\nperft 1\n");
     EXPECT_EQ(r.out.rfind("\n400 ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\n20 "), std::string::npos) << r.out;
 }
@@ -216,7 +216,7 @@ size_t count(const std::string& text, const std::string& part) {
 }
 
 TEST(GameFlow, GoForceUndoRemove) {
-    Run r = play("xboard\nnew\nsd 2\ngo\nforce\nundo\nd\nremove\nping 1\n");
+    Transcript r = play("xboard\nnew\nsd 2\ngo\nforce\nundo\nd\nremove\nping 1\n");
     EXPECT_EQ(count(r.out, "\nmove "), 1u) << r.out;
     EXPECT_NE(r.out.find("RNBQKBNR w KQkq - 00 NULL"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("pong 1\n"), std::string::npos);
@@ -230,7 +230,7 @@ TEST(GameFlow, GoForceUndoRemove) {
 
 TEST(GameFlow, TimePerMoveAndDepthLimit) {
     auto started = std::chrono::steady_clock::now();
-    Run r = play("xboard\nst 1\ngo\nping 1\n");
+    Transcript r = play("xboard\nst 1\ngo\nping 1\n");
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(count(r.out, "\nmove "), 1u) << r.out;
     EXPECT_LT(seconds, 1.0 + 0.5);
@@ -240,7 +240,7 @@ TEST(GameFlow, TimePerMoveAndDepthLimit) {
 
 TEST(GameFlow, SelfPlayToAResult) {
     // white mates at once; black then has no move and the game ends
-    Run r = play("xboard\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\nsd 3\nself\nping 1\n");
+    Transcript r = play("xboard\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\nsd 3\nself\nping 1\n");
     EXPECT_NE(r.out.find("move a1a8\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1-0 {White mates}\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("pong 1\n"), std::string::npos);
@@ -256,7 +256,7 @@ TEST(GameFlow, SelfPlayToAResult) {
 
 TEST(GameFlow, RepetitionIsAnnouncedOnTheThirdOccurrence) {
     std::string moves = "g1f3\ng8f6\nf3g1\nf6g8\ng1f3\ng8f6\nf3g1\n";
-    Run r = play("xboard\nsd 1\ng1f3\ng8f6\nf3g1\nblack\nf6g8\nping 1\n");
+    Transcript r = play("xboard\nsd 1\ng1f3\ng8f6\nf3g1\nblack\nf6g8\nping 1\n");
     EXPECT_EQ(count(r.out, "{Draw by Repetition}"), 0u) << r.out;
     EXPECT_EQ(count(r.out, "\nmove "), 1u) << r.out;
     r = play("xboard\nsd 1\n" + moves + "f6g8\ngo\nping 1\n");
@@ -266,7 +266,7 @@ TEST(GameFlow, RepetitionIsAnnouncedOnTheThirdOccurrence) {
 TEST(GameFlow, HintAndNewGameHeader) {
     Scratch s;
     s.write("settings.ini", "hashsize=1 ehashsize=1\n");
-    Run r = s.run("xboard\nname Some One\r\nnew\nsd 2\nhint\nping 1\n");
+    Transcript r = s.run("xboard\nname Some One\r\nnew\nsd 2\nhint\nping 1\n");
     EXPECT_NE(r.out.find("\nHint: "), std::string::npos) << r.out;
     std::ifstream log(s.dir / "blunders.epd");
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -288,7 +288,7 @@ TEST(StartUp, FailuresPrintTheirMessageAndExitWithOne) {
     for (const Case& c : cases) {
         Scratch s;
         if (c.settings) s.write("settings.ini", c.settings);
-        Run r = s.run("ping 1\n");
+        Transcript r = s.run("ping 1\n");
         EXPECT_EQ(r.out, c.out) << (c.settings ? c.settings : "no file");
         EXPECT_EQ(r.status, 1);
     }
@@ -301,7 +301,7 @@ TEST(StartUp, SettingsOnTwoLinesAndTheLog) {
     EXPECT_TRUE(fs::exists(s.dir / "blunders.epd"));
     fs::remove(s.dir / "blunders.epd");
     fs::create_directory(s.dir / "blunders.epd");
-    Run r = s.run("ping 1\n");
+    Transcript r = s.run("ping 1\n");
     EXPECT_EQ(r.out, "Cannot open blunders.epd \n");
     EXPECT_EQ(r.status, 1);
 }
@@ -317,7 +317,7 @@ TEST(StartUp, FailedAllocations) {
     constexpr rlim_t limit = 400u << 20;
     Scratch s;
     s.write("settings.ini", "hashsize=1024 ehashsize=1");
-    Run r = s.run("ping 1\n", limit);
+    Transcript r = s.run("ping 1\n", limit);
     EXPECT_EQ(r.out, "Cannot allocate 1024 MB for the hash table \n");
     EXPECT_EQ(r.status, 1);
     s.write("settings.ini", "hashsize=1 ehashsize=1024");

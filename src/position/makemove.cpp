@@ -174,7 +174,9 @@ void unmove() {
         reportkind("unmove", r->move);
         return;
     }
-    side ^= 1;
+    // The mover's colour comes from its piece: "white" and "black" can give
+    // the turn to the side that just moved.
+    side = m.piece & 1;
     const int from = m.from, to = m.to, opp = side ^ 1, cap = r->captured, capslot = r->capturedindex;
     switch (m.kind) {
     case KING_CAPTURE:
