@@ -1,0 +1,121 @@
+// Perft against published counts, with and without a whole-position check
+// after every make and unmake, and the perft command's replies.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "support.h"
+#include "tools/tools.h"
+
+namespace orlek {
+namespace {
+
+struct PerftCase {
+    std::string fen;
+    std::vector<uint64_t> counts;  // counts[d - 1] for depth d
+};
+
+std::vector<PerftCase> loadsuite(const char* name) {
+    std::vector<PerftCase> cases;
+    std::ifstream in(std::string(ORLEK_DATA_DIR) + "/" + name);
+    for (std::string line; std::getline(in, line);) {
+        const size_t semi = line.find(';');
+        if (semi == std::string::npos) continue;
+        PerftCase c{line.substr(0, semi), {}};
+        for (size_t p = line.find(";D", semi); p != std::string::npos; p = line.find(";D", p + 1))
+            c.counts.push_back(std::strtoull(line.c_str() + line.find(' ', p) + 1, nullptr, 10));
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+// Perft that checks the whole position after every domove and unmove.
+uint64_t checkedperft(int depth) {
+    if (depth == 0) return 1;
+    plytop->flags = (plytop->flags & 0xE) | uint32_t(incheck(side));
+    Move* end = gen();
+    uint64_t sum = 0;
+    for (Move* m = movestart[ply - 1]; m < end; m++) {
+        const int mover = side;
+        domove(*m);
+        EXPECT_TRUE(positionok());
+        if (!attacked(mover, kingsq[mover])) sum += checkedperft(depth - 1);
+        unmove();
+        EXPECT_TRUE(positionok());
+    }
+    return sum;
+}
+
+// Deepest depth whose count stays within the budget.
+int depthwithin(const PerftCase& c, uint64_t budget) {
+    int d = 0;
+    while (d < int(c.counts.size()) && c.counts[d] <= budget) d++;
+    return d;
+}
+
+class PerftSuite : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { testsetup(); }
+};
+
+TEST_P(PerftSuite, CountsMatchWithPositionCheckedAtEveryStep) {
+    for (const PerftCase& c : loadsuite(GetParam())) {
+        ASSERT_TRUE(readfen(c.fen.c_str())) << c.fen;
+        const int d = depthwithin(c, 5000);
+        ASSERT_GT(d, 0) << c.fen;
+        EXPECT_EQ(checkedperft(d), c.counts[d - 1]) << c.fen << " depth " << d;
+    }
+}
+
+TEST_P(PerftSuite, CountsMatchDeeper) {
+    for (const PerftCase& c : loadsuite(GetParam())) {
+        ASSERT_TRUE(readfen(c.fen.c_str())) << c.fen;
+        const int d = depthwithin(c, 150000);
+        EXPECT_EQ(perft(d), c.counts[d - 1]) << c.fen << " depth " << d;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PerftSuite, ::testing::Values("perftsuite.epd", "perft-random.epd"));
+
+std::string perftreply(int depth) {
+    ::testing::internal::CaptureStdout();
+    perftcommand(depth);
+    std::fflush(stdout);
+    return ::testing::internal::GetCapturedStdout();
+}
+
+TEST(PerftCommand, PrintsCountAndTimeAndLeavesPositionAndRootList) {
+    testsetup();
+    ASSERT_TRUE(readfen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"));
+    PositionState before, after;
+    saveposition(before);
+    const std::vector<Move> root(movestart[0], movestart[1]);
+    unsigned long long count = 0, micros = 0;
+    char end = 0;
+    ASSERT_EQ(std::sscanf(perftreply(3).c_str(), "%llu %llu%c", &count, &micros, &end), 3);
+    EXPECT_EQ(count, 97862u);
+    EXPECT_EQ(end, '\n');
+    saveposition(after);
+    EXPECT_TRUE(before == after);
+    ASSERT_EQ(movestart[1] - movestart[0], ptrdiff_t(root.size()));
+    for (size_t i = 0; i < root.size(); i++) EXPECT_EQ(moveword(movestart[0][i]), moveword(root[i]));
+}
+
+TEST(PerftCommand, DepthZeroOrNegativeCountsOne) {
+    testsetup();
+    ASSERT_TRUE(readfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"));
+    for (int depth : {0, -3}) EXPECT_EQ(perftreply(depth).rfind("1 ", 0), 0u);
+}
+
+TEST(PerftCommand, RefusesDepthTheMoveBufferCannotHold) {
+    testsetup();
+    ASSERT_TRUE(readfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"));
+    EXPECT_EQ(perftreply(64), "Error (depth too large): perft 64\n");
+    EXPECT_EQ(perftreply(10), "Error (depth too large): perft 10\n");
+}
+
+}  // namespace
+}  // namespace orlek
