@@ -68,7 +68,7 @@ TEST(Inspect, SixCommandsFromTheStartPosition) {
     std::string rest;
     for (; at < lines.size(); at++) rest += lines[at] + "\n";
     EXPECT_NE(rest.find("8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - -"), std::string::npos) << rest;
-    EXPECT_NE(rest.find("7   .  k  .  .  .  .  .  .  \n"), std::string::npos) << rest;
+    EXPECT_NE(rest.find("\n7   k  .  .  .  .  .  .  .  \n"), std::string::npos) << rest;
     EXPECT_NE(rest.find("\n4   o  .  .  o  .  o  .  .  \n"), std::string::npos) << rest;
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "engine/engine.h"
 #include "movegen/movegen.h"
 #include "support.h"
 #include "tools_support.h"
@@ -87,6 +88,17 @@ std::vector<std::string> verdicts(const std::string& out) {
     return v;
 }
 
+// Whether the pieces occur in `text` one after another.
+bool inorder(const std::string& text, std::initializer_list<std::string> pieces) {
+    size_t at = 0;
+    for (const std::string& piece : pieces) {
+        at = text.find(piece, at);
+        if (at == std::string::npos) return false;
+        at += piece.size();
+    }
+    return true;
+}
+
 TEST(Suite, TwoSectionsVerdictsPointsAndFiles) {
     Workdir w;
     w.write("tests/mini.epd", "# scored by hand\n"
@@ -101,13 +113,14 @@ TEST(Suite, TwoSectionsVerdictsPointsAndFiles) {
     std::string out = w.run("xboard\nrunsuite mini 1000 3\nquit\n");
     EXPECT_EQ(verdicts(out), (std::vector<std::string>{"RIGHT!!!", "WRONG???", "WRONG???", "RIGHT!!!",
                                                        "RIGHT!!!"}));
-    EXPECT_NE(out.find("0 0 0\n" + SCHOLAR + " bm Qxf7; c0 \"Qxf7=7\";\n\nQxf7\nRIGHT!!!\n"),
-              std::string::npos)
+    // Each position: the totals so far, the line, the search's own output,
+    // text B and the verdict.
+    EXPECT_TRUE(inorder(out, {"\n0 0 0\n" + SCHOLAR + " bm Qxf7; c0 \"Qxf7=7\";\n\n", "\nQxf7\nRIGHT!!!\n1 1 ",
+                              "\n2 2 ", FORCED + " am Kxg2;\n\n", "\nKxg2\nWRONG???\n3 3 ",
+                              "\n4 4 ", "\nAvg Depth = "}))
         << out;
-    EXPECT_NE(out.find(FORCED + " am Kxg2;\n\nKxg2\nWRONG???\n"), std::string::npos);
     // The second section: a plain "bm" earns 10, the avoided move was avoided.
     EXPECT_NE(out.find("Correct : 2  out of 3 (66%)\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Avg Depth = "), std::string::npos);
     EXPECT_NE(out.find("\n\a\aKNPS = "), std::string::npos);
     // Only the first section is closed by a later section line: 7 of 20.
     EXPECT_EQ(w.read("results.txt"), "35%\t\n");

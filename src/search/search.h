@@ -94,6 +94,7 @@ bool noroom();
 
 // Rules shared by the node procedures
 int repscan();  // earlier occurrences of the position in the window
+inline int repetitions() { return repscan(); }  // the game flow's name for the scan
 bool nomatingmaterial();  // neither side can force mate
 int givescheck(const Move& m);  // after domove(m): 1 when the mover gave check
 bool exposesking(const Move& m, int c);  // after domove(m) by c, not in check before

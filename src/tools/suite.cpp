@@ -129,7 +129,7 @@ int evaluateposition(Totals& t) {
 float average(float total, int positions) { return positions ? total / float(positions) : 0.0f; }
 
 void summary(const Totals& t, int64_t start, int depth, FILE* results) {
-    uint64_t seconds = uint64_t(wallclock() - start) / 1000;
+    uint64_t seconds = uint64_t(nowms() - start) / 1000;
     printf("Avg Depth = %1.1f ", average(t.depth, t.positions));
     printf("Avg Selec = %1.1f ", average(t.selective, t.positions));
     printf("Avg Quies = %1.1f ", average(t.quiescence, t.positions));
@@ -188,7 +188,7 @@ void runsuite(const char* name, int time, int depth) {
         printf("Read error occurred: could not open results.txt\n");
         return;
     }
-    int64_t start = wallclock();
+    int64_t start = nowms();
     Totals t;
     Answer kind = NO_ANSWER;
     char expected[8] = "";
