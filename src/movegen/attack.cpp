@@ -13,12 +13,14 @@ inline int firstcell(int sq, int d) {
     return s;
 }
 
-bool rayhits(int sq, int first, int last, int piece, int queen) {
-    for (int i = first; i < last; i++) {
-        const int cell = board[firstcell(sq, directions[i])];
-        if (cell == piece || cell == queen) return true;
-    }
-    return false;
+// The first piece along d from b is a slider of the ray's kind: with
+// `family` 4, a bishop or queen; with 2, a rook or queen (code | family is
+// then the queen's code).
+template <int d>
+inline bool ray(const int* b, int family, int queen) {
+    int s = d;
+    while (b[s] == EMPTY) s += d;
+    return (b[s] | family) == queen;
 }
 
 // One colour's capturers of a square, cheapest first; entries before `next`
@@ -79,13 +81,20 @@ int attacked(int c, int sq) {
     } else if (board[sq - 15] == BLACK_PAWN || board[sq - 17] == BLACK_PAWN) {
         return 1;
     }
+    const int* b = board + sq;
     if (piececount[4 | a]) {
-        for (int i = 0; i < 8; i++)
-            if (board[sq + directions[i]] == (4 | a)) return 1;
+        const int n = 4 | a;
+        if ((b[-33] == n) | (b[-31] == n) | (b[-14] == n) | (b[18] == n) | (b[33] == n) | (b[31] == n) |
+            (b[14] == n) | (b[-18] == n))
+            return 1;
     }
-    const int queens = piececount[14 | a];
-    if ((piececount[10 | a] || queens) && rayhits(sq, 8, 12, 10 | a, 14 | a)) return 1;
-    if ((piececount[12 | a] || queens) && rayhits(sq, 12, 16, 12 | a, 14 | a)) return 1;
+    const int queen = 14 | a, queens = piececount[queen];
+    if ((piececount[10 | a] || queens) &&
+        (ray<-17>(b, 4, queen) || ray<-15>(b, 4, queen) || ray<17>(b, 4, queen) || ray<15>(b, 4, queen)))
+        return 1;
+    if ((piececount[12 | a] || queens) &&
+        (ray<-16>(b, 2, queen) || ray<1>(b, 2, queen) || ray<16>(b, 2, queen) || ray<-1>(b, 2, queen)))
+        return 1;
     return distance[sq - kingsq[a]] == 1;
 }
 

@@ -31,7 +31,7 @@ inline void rooksquares(int kingto, int& rookfrom, int& rookto) {
     }
 }
 
-void reportkind(const char* who, uint32_t word) {
+[[gnu::cold, gnu::noinline]] void reportkind(const char* who, uint32_t word) {
     Move m = wordmove(word);
     std::printf("\n%s()-ing: %c%c%c%c\n", who, 'a' + (m.from & 7), '8' - ((m.from - 64) >> 4),
                 'a' + (m.to & 7), '8' - ((m.to - 64) >> 4));
@@ -71,9 +71,8 @@ int domove(const Move& move) {
     board[to] = piece;
     board[from] = EMPTY;
 
+    const int oldcastle = castle, oldepsq = epsq;
     HashKey k = positionkey;
-    k ^= castlekey(castle);
-    k ^= epkey(epsq);
     switch (move.kind) {
     case KING_CAPTURE:
         kingsq[side] = to;
@@ -156,8 +155,15 @@ int domove(const Move& move) {
     }
     ply++;
     side = opp;
-    k ^= castlekey(castle);
-    k ^= epkey(epsq);
+    // Rights and en-passant keys leave and enter only when they change.
+    if (castle != oldcastle) {
+        k ^= castlekey(oldcastle);
+        k ^= castlekey(castle);
+    }
+    if (epsq != oldepsq) {
+        k ^= epkey(oldepsq);
+        k ^= epkey(epsq);
+    }
     positionkey = ~k;
     return side;
 }

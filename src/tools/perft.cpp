@@ -18,7 +18,14 @@ uint64_t perft(int depth) {
         const Move move = wordmove(moveword(*m));
         const int mover = side;
         domove(move);
-        if (!attacked(mover, kingsq[mover])) sum += perft(depth - 1);
+        if (!attacked(mover, kingsq[mover])) {
+            if (depth > 1) {
+                sum += perft(depth - 1);
+            } else {  // a leaf: what perft(0) would do, without the call
+                stats.nodes++;
+                sum++;
+            }
+        }
         unmove();
     }
     return sum;
