@@ -57,6 +57,21 @@ static bool display(const char*) {
     return true;
 }
 
+static bool evalcommand(const char*) {
+    evalreport();
+    return true;
+}
+
+static bool flip(const char*) {
+    flipposition();
+    return true;
+}
+
+static bool test(const char*) {
+    fliptest();
+    return true;
+}
+
 static bool setboard(const char* line) {
     if (!readfen(strlen(line) > 9 ? line + 9 : "")) return true;
     int halfmoves = 0, fullmoves = 1;
@@ -211,8 +226,8 @@ static constexpr Command COMMANDS[] = {
     {"post", nothing},      {"nopost", nothing},       {"protover", protover},
     {"ping", ping},         {"computer", nothing},     {"random", nothing},
     {"accepted", nothing},  {"level", level},          {"hard", hard},
-    {"easy", easy},         {"eval", nothing},         {"e", nothing},
-    {"d", display},         {"setboard", setboard},    {"flip", nothing},
+    {"easy", easy},         {"eval", evalcommand},         {"e", evalcommand},
+    {"d", display},         {"setboard", setboard},    {"flip", flip},
     {"bench", [](const char*) { return bench(), true; }},
     {"list", [](const char*) { return listmoves(), true; }},
     {"perft", perftdepth},
@@ -222,7 +237,7 @@ static constexpr Command COMMANDS[] = {
     {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand},
     {"runsuite", [](const char* line) { return runsuitecommand(line), true; }},
     {"stress", [](const char*) { return stress(), true; }},
-    {"test", nothing},
+    {"test", test},
     {"pst", [](const char*) { return printpst(), true; }},
     {"name", name},         {"self", self},
 };

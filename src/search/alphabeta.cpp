@@ -13,7 +13,7 @@ bool noroom() {
 
 // Same side to move, within the fifty-move window, never below the first
 // record.
-int repscan() {
+int repetitions() {
     int top = int(plytop - plystack), n = 0;
     for (int i = top - 4; i > top - (fifty + 1) && i >= 0; i -= 2)
         n += plystack[i].key == positionkey;
@@ -63,7 +63,7 @@ static int evasions(Node& n, int shallow) {
         }
         m->score -= materialunits[m->piece];
         if (shallow) {
-            if (v < 0 && ply > 3 && fifty > 7 && (fifty > 99 || repscan() >= 2)) {
+            if (v < 0 && ply > 3 && fifty > 7 && (fifty > 99 || repetitions() >= 2)) {
                 n.evasion = moveword(*m);
                 v = 0;
             }
@@ -85,7 +85,7 @@ static int evasions(Node& n, int shallow) {
 // sets the child's check flag and the extension otherwise.
 static int drawn(const Move& m, int p, int& e) {
     if (fifty > 3) {
-        int n = repscan();
+        int n = repetitions();
         if ((n >= 1 && p + 1 > 4) || (n >= 2 && fifty > 7)) return 1;
     }
     if (m.kind <= PROMOTION && material[side] < 8 && nomatingmaterial()) return 1;

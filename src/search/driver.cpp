@@ -129,7 +129,7 @@ static void printstats(int legal) {
 static int searchroot(const Move& m, int first, int alpha) {
     domove(m);
     int score;
-    if (fifty > 7 && repscan() >= 2) {
+    if (fifty > 7 && repetitions() >= 2) {
         score = 0;
         stats.nodes++;
         pvlength[2] = 2;

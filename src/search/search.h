@@ -82,6 +82,9 @@ int inputwaiting();  // 1 when unread data waits on a terminal or pipe stdin
 // Driver
 extern int rootalpha, rootbeta, iterdepth;
 extern double ebf;
+// Searches the root list of the current position within the time and depth
+// given; leaves the best root move in `bestmove`.
+int search(int64_t moveTime, int64_t reserveTime, int maxDepth);
 
 // Node search
 int alphabeta(int depth, int alpha, int beta, int nodetype, int flags);
