@@ -6,6 +6,7 @@
 #include <ctime>
 #include "eval/eval.h"
 #include "search/search.h"
+#include "support.h"
 
 using namespace orlek;
 
@@ -23,32 +24,28 @@ int main(int argc, char** argv) {
         std::printf("usage: evalbench [positions file] [repeats]\n");
         return 1;
     }
+    testsetup();
     // One cache slot: clearing it before each call costs nothing.
-    if (!hashalloc(1 << 10) || !evalcachealloc(1)) return 1;
-    initkeys();
-    initdistancetables();
-    initpst();
-    resetsearchtables();
-    plytop = plystack;
-    movestart[0] = movestack;
+    if (!evalcachealloc(1)) return 1;
 
     char line[256];
     int positions = 0;
     double elapsed = 0;
     long long checksum = 0;
-    uint64_t before = stats.evalcount;
+    uint64_t full = 0;
     while (std::fgets(line, sizeof line, file)) {
         if (!readfen(line)) continue;
         positions++;
+        uint64_t before = stats.evalcount;
         double start = seconds();
         for (int i = 0; i < repeats; i++) {
             clearevalcache();
             checksum += evaluate();
         }
         elapsed += seconds() - start;
+        full += stats.evalcount - before;
     }
     std::fclose(file);
-    uint64_t full = stats.evalcount - before;
     std::printf("%d positions, %llu full evaluations in %.3f s: %.0f per second (checksum %lld)\n", positions,
                 (unsigned long long)full, elapsed, elapsed > 0 ? double(full) / elapsed : 0.0, checksum);
     return 0;

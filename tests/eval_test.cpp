@@ -36,7 +36,10 @@ TEST_F(Eval, WorkedTotals) {
         {"8/8/4k3/8/8/3b4/4K3/3R4 w - -", 90},         // rook against bishop, halved
         {"8/1k6/8/8/8/8/P7/2B1K3 w - -", 455},         // wrong bishop: material only
         {"8/1k6/7p/8/8/8/P7/2B1K3 w - -", 1},          // wrong bishop, full evaluation / 256
-        {"8/1k6/8/8/8/8/P7/1B2K3 w - -", 326},         // right bishop
+        // The bishop commands a8, so the full evaluation runs: material 455,
+        // Activity 8, PieceSquare 1, Offense -10, Passers 17 and Weakness 12
+        // for white, Offense 14 for black.
+        {"8/1k6/8/8/8/8/P7/1B2K3 w - -", 445},
         {"4k3/8/8/8/8/4K3/4P3/8 b - -", 0},            // king and pawn: no win
         {"8/8/8/3P4/8/8/8/k3K3 w - -", 497},           // king and pawn: pawn runs
         {"8/8/8/3P4/8/8/8/k3K3 b - -", -497},
@@ -86,8 +89,8 @@ TEST_F(Eval, SingleTerms) {
         {"4k3/8/8/8/8/8/Pr6/4K3 w - -", &EvalScratch::attackers, BLACK, 2, "rook on the seventh"},
         {"4k3/8/8/8/8/8/5PPP/6K1 w - -", &EvalScratch::shield, WHITE, 80, "full shield"},
         {"4k3/8/8/8/8/6P1/5P1P/6K1 w - -", &EvalScratch::shield, WHITE, 80, "shield, g3"},
-        {"4k3/8/8/8/8/8/6P1/6K1 w - -", &EvalScratch::shield, WHITE, 16, "thin shield halved"},
-        {"4k3/8/8/8/8/8/6P1/6K1 w - -", &EvalScratch::storm, WHITE, 18, "open files by the king"},
+        {"4k3/p7/8/8/8/8/6P1/6K1 w - -", &EvalScratch::shield, WHITE, 16, "thin shield halved"},
+        {"4k3/p7/8/8/8/8/6P1/6K1 w - -", &EvalScratch::storm, WHITE, 18, "open files by the king"},
         {"4k3/8/8/8/5pp1/8/5PPP/6K1 w - -", &EvalScratch::storm, WHITE, 22, "storming pawns"},
         {"k7/8/8/8/7P/8/2p5/7K w - -", &EvalScratch::passerscore, BLACK, 108, "unstoppable passer"},
         {"4k3/8/4P3/3P4/8/8/8/4K3 w - -", &EvalScratch::passerscore, WHITE, 114, "passer pair"},
@@ -97,7 +100,11 @@ TEST_F(Eval, SingleTerms) {
         {"4k3/8/8/8/8/3N4/3P4/4K3 w - -", &EvalScratch::idlecount, WHITE, 1, "blocked centre pawn"},
     };
     for (const auto& t : cases) {
-        fresh(t.fen);
+        setup(t.fen);
+        clearevalcache();
+        uint64_t count = stats.evalcount;
+        evaluate();
+        ASSERT_EQ(stats.evalcount, count + 1) << "not a full evaluation: " << t.fen;
         EXPECT_EQ((ev.*t.field)[t.colour], t.value) << t.what << ": " << t.fen;
     }
 }
@@ -161,11 +168,14 @@ TEST_F(Eval, CacheHitMatchesFreshEvaluation) {
     FILE* file = std::fopen(ORLEK_DATA_DIR "/positions.fen", "r");
     ASSERT_NE(file, nullptr);
     char line[256];
+    int full = 0;
     for (int n = 0; n < 200 && std::fgets(line, sizeof line, file); n++) {
         setup(line);
+        clearevalcache();
         uint64_t count = stats.evalcount;
         int first = evaluate();
         if (stats.evalcount == count) continue;  // settled by material, never cached
+        full++;
         EXPECT_EQ(evaluate(), first) << line;
         // The same placement with the other side to move shares the entry.
         side ^= 1;
@@ -177,6 +187,7 @@ TEST_F(Eval, CacheHitMatchesFreshEvaluation) {
         EXPECT_EQ(evaluate(), other) << line;
     }
     std::fclose(file);
+    EXPECT_GT(full, 150);
 }
 
 // Material units, attackers, idle and menace counts beyond their tables
@@ -187,7 +198,7 @@ TEST_F(Eval, CountsBeyondTablesUseLastEntry) {
     EXPECT_EQ(evalterms[WHITE][1], -300);
     flipposition();
     EXPECT_EQ(evaluate(), score);
-    setup("RRRRRRRk/RRRRRRRR/8/8/8/8/8/K7 w - -");
+    setup("RRRRRRRk/RRRRRRRR/8/8/8/8/8/K7 b - -");
     score = evaluate();
     EXPECT_EQ(evalterms[WHITE][3], 405);
     flipposition();

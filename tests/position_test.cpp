@@ -87,7 +87,7 @@ TEST_F(Fen, ResetsTheGameAndSetsUpTheRoot) {
     EXPECT_EQ(tries[1][100], 1u);
     EXPECT_EQ(killer1[3], 0u);
     EXPECT_EQ(hashused(), 0u);
-    for (int s : recentscores) EXPECT_EQ(s, 0);
+    for (int s : recentscores) EXPECT_EQ(s, evaluate());
     EXPECT_EQ(plystack[0].flags & IN_CHECK, IN_CHECK);
     EXPECT_EQ(movestart[1] - movestart[0], 5);  // the king's five steps
 }

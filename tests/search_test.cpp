@@ -26,6 +26,16 @@ struct SearchTest : ::testing::Test {
         EXPECT_NE(moveword(m), 0u) << text;
         return m;
     }
+    // f(m) evaluated with m made from the position.
+    template <class F>
+    static int aftermove(const char* fen, const char* text, F f) {
+        setup(fen);
+        Move m = find(text);
+        domove(m);
+        int v = f(m);
+        unmove();
+        return v;
+    }
     static void play(const char* text) {
         domove(find(text));
         refreshroot();
@@ -66,8 +76,12 @@ TEST_F(SearchTest, PickerTriesRememberedMovesFirstAndEveryMoveOnce) {
     EXPECT_EQ(std::set<uint32_t>(words.begin(), words.end()).size(), words.size());
     for (size_t i = 3; i < scores.size(); i++) EXPECT_LE(scores[i], scores[i - 1]) << i;
     for (size_t i = 2; i < words.size(); i++) {
-        if (words[i] == killer1[1]) EXPECT_EQ(scores[i], 6400000);
-        if (words[i] == killer2[1]) EXPECT_EQ(scores[i], 6300000);
+        if (words[i] == killer1[1]) {
+            EXPECT_EQ(scores[i], 6400000);
+        }
+        if (words[i] == killer2[1]) {
+            EXPECT_EQ(scores[i], 6300000);
+        }
     }
     EXPECT_EQ(n.stage, PICK_DONE);
     EXPECT_EQ(n.reduction, 1) << "quiet moves at depth 5 may be reduced";
@@ -186,13 +200,8 @@ TEST_F(SearchTest, DangerousMovesAreExempt) {
         {"4k3/8/8/8/8/7Q/8/4K3 w - - 0 1", "h3d7", true},
         {"4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", "b1c3", false},
     };
-    for (const Case& c : cases) {
-        setup(c.fen);
-        Move m = find(c.move);
-        domove(m);
-        EXPECT_EQ(exempt(m), c.exempt) << c.fen << " " << c.move;
-        unmove();
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(aftermove(c.fen, c.move, exempt), int(c.exempt)) << c.fen << " " << c.move;
 }
 
 TEST_F(SearchTest, RepetitionScanCountsPositionsWithSameSideToMove) {
@@ -226,13 +235,8 @@ TEST_F(SearchTest, GivesCheck) {
         {"8/8/8/1k6/8/8/8/3NK3 w - - 0 1", "d1e3", 0},
         {"8/8/8/1k6/8/8/8/3NK3 w - - 0 1", "d1c3", 1},
     };
-    for (const Case& c : cases) {
-        setup(c.fen);
-        Move m = find(c.move);
-        domove(m);
-        EXPECT_EQ(givescheck(m), c.check) << c.fen << " " << c.move;
-        unmove();
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(aftermove(c.fen, c.move, givescheck), c.check) << c.fen << " " << c.move;
 }
 
 TEST_F(SearchTest, PinTestCatchesEveryExposedKing) {
@@ -247,13 +251,9 @@ TEST_F(SearchTest, PinTestCatchesEveryExposedKing) {
         {"4r2k/8/8/8/8/8/8/3K4 w - - 0 1", "d1e1", true},
         {"7k/8/8/8/8/8/8/4K2r w - - 0 1", "e1d1", true},
     };
-    for (const Case& c : cases) {
-        setup(c.fen);
-        Move m = find(c.move);
-        domove(m);
-        EXPECT_EQ(exposesking(m, side ^ 1), c.illegal) << c.fen << " " << c.move;
-        unmove();
-    }
+    auto exposed = [](const Move& m) { return int(exposesking(m, side ^ 1)); };
+    for (const Case& c : cases)
+        EXPECT_EQ(aftermove(c.fen, c.move, exposed), int(c.illegal)) << c.fen << " " << c.move;
 }
 
 TEST_F(SearchTest, EvasionScanKeepsOnlyLegalEvasions) {
@@ -331,7 +331,9 @@ TEST_F(SearchTest, FindsMatesAndReturnsTheirScores) {
         setup(c.fen);
         int score = search(100000, 0, c.depth);
         EXPECT_EQ(score, c.score) << c.fen;
-        if (c.move) EXPECT_EQ(bestmove, moveword(find(c.move))) << c.fen;
+        if (c.move) {
+            EXPECT_EQ(bestmove, moveword(find(c.move))) << c.fen;
+        }
         EXPECT_EQ(ply, 1);
     }
 }
@@ -370,7 +372,9 @@ TEST_F(SearchTest, StaleStopFlagIsClearedFirst) {
     ASSERT_EQ(size_t(movestart[1] - movestart[0]), expected.size());
     for (auto [word, score] : expected)
         for (Move* m = movestart[0]; m < movestart[1]; m++)
-            if (moveword(*m) == word) EXPECT_EQ(m->score, score);
+            if (moveword(*m) == word) {
+                EXPECT_EQ(m->score, score);
+            }
 }
 
 // Deep limits and a game record near its end stay inside every table.

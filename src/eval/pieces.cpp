@@ -32,9 +32,9 @@ static bool seventhrank(int c, int sq) {
     return relrank(c, sq) >= 6 && (ev.startpawns[o] || relrank(o, kingsq[o]) <= 1);
 }
 
-// Tropism of a heavy piece on a file in front of its own pawns: at least
-// `near` when the enemy king is on or beside the file, `near` being the
-// open-file value or 1 when an enemy pawn is in front on the file.
+// Tropism of a rook or queen on a file clear of own pawns ahead of it: the
+// table value d, raised when the enemy king is on or beside the file to
+// `open` (1 when an enemy pawn stands in front on the file).
 static int filetropism(int c, int sq, int d, int open) {
     int f = fileof(sq);
     int near = enemyinfront(c, f, relrank(c, sq)) ? 1 : open;

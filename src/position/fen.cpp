@@ -182,7 +182,8 @@ bool readfen(const char* text) {
     ply = 1;
     resetsearchtables();
     clearevalcache();
-    for (int& s : recentscores) s = 0;
+    int score = evaluate();
+    for (int& s : recentscores) s = score;
     plystack[0].flags = (plystack[0].flags & 0xFE) | uint32_t(incheck(side));
     movestart[0] = movestack;
     gen();
