@@ -67,10 +67,6 @@ extern uint32_t matekiller[66], killer1[66], killer2[66];
 // the principal-variation table and the transposition table.
 void resetsearchtables();
 
-// The driver: searches the root list of the current position within the
-// time and depth given; leaves the best root move in `bestmove`.
-int search(int64_t moveTime, int64_t reserveTime, int maxDepth);
-
 // Node types and flags of alphabeta
 constexpr int PV_NODE = 0, CUT_NODE = 1, ALL_NODE = -1;
 constexpr int NULL_OK = 4, REUSE_LIST = 8;
@@ -96,8 +92,7 @@ constexpr int MAXLIST = 256;  // a full list plus the five reserved slots
 bool noroom();
 
 // Rules shared by the node procedures
-int repscan();  // earlier occurrences of the position in the window
-inline int repetitions() { return repscan(); }  // the game flow's name for the scan
+int repetitions();  // earlier occurrences of the position in the window
 bool nomatingmaterial();  // neither side can force mate
 int givescheck(const Move& m);  // after domove(m): 1 when the mover gave check
 bool exposesking(const Move& m, int c);  // after domove(m) by c, not in check before
