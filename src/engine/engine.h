@@ -56,8 +56,6 @@ int pliesplayed();
 void newgame();
 void setside(int colour);  // "white" and "black"
 void takeback(int moves);  // "undo" and "remove"
-// Adjudication at the start of the engine's turn.
-bool lackofforce();
 void engineturn();
 void hint();
 void analyze();
