@@ -133,10 +133,12 @@ TEST(Protocol, SetboardReadsTheHalfMoveClock) {
     EXPECT_NE(r.out.find("R3K3 w Q - 37", first + 1), std::string::npos) << r.out;
 }
 
-TEST(Protocol, LongLinesAreReadInPieces) {
+TEST(Protocol, OverlongLinesAreRefusedWhole) {
     Transcript r = play("xboard\n" + std::string(400, 'x') + "\nping 1\n");
-    std::string reply = "Error (unknown command): ";
-    EXPECT_EQ(r.out, "\n" + reply + std::string(255, 'x') + "\n" + reply + std::string(145, 'x') + "\npong 1\n");
+    EXPECT_EQ(r.out, "\nError (line too long): " + std::string(16, 'x') + "...\npong 1\n");
+    // the tail of an over-long line is never run as a command of its own
+    r = play("xboard\n" + std::string(300, ' ') + "quit\nping 2\n");
+    EXPECT_EQ(r.out, "\nError (line too long):                 ...\npong 2\n");
 }
 
 TEST(Protocol, GameTooLongForThePlyStackIsRefused) {
