@@ -11,6 +11,13 @@ bool noroom() {
            plytop >= plystack + PLYSTACK_SIZE - 1;
 }
 
+bool timeup() {
+    nexttimecheck = stats.nodes + 4096;
+    if (nowms() <= deadline && !inputwaiting()) return false;
+    stopsearch = 1;
+    return true;
+}
+
 // Same side to move, within the fifty-move window, never below the first
 // record.
 int repetitions() {
@@ -118,13 +125,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
     int p = ply, c = side;
     pvlength[p] = p;
     if (p > stats.seldepth) stats.seldepth = p;
-    if (++stats.nodes > nexttimecheck) {
-        nexttimecheck = stats.nodes + 4096;
-        if (nowms() > deadline || inputwaiting()) {
-            stopsearch = 1;
-            return 0;
-        }
-    }
+    if (++stats.nodes > nexttimecheck && timeup()) return 0;
     if (noroom()) return beta;
     Node n{};
     n.depth = depth;

@@ -165,8 +165,11 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
         bestmove = 0;
         return 0;
     }
+    deadline = start + moveTime;
+    nexttimecheck = 1;
     int legal = rootmoves();
     if (!legal) {
+        nexttimecheck = 0;
         bestmove = 0;
         return incheck(side) ? -INFINITE : 0;
     }
@@ -193,7 +196,6 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     bestmove = moveword(*movestart[0]);
     printf("move=%d maxtime=%" PRId64 " reserve=%" PRId64 " idepth=%d\n", (halfmoves() + 2) / 2, moveTime,
            reserveTime, startdepth);
-    deadline = start + moveTime;
     if (moveTime < 200) startdepth = 1;
     iterdepth = startdepth;
     resetstats();
@@ -289,6 +291,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     }
 
     ebf = std::min(ebf / samples, 9.9);
+    nexttimecheck = 0;
     logblunder(lastalpha, result);
     if (showboard) printstats(legal);
     return result;

@@ -43,6 +43,8 @@ int qsearch(int alpha, int beta) {
     pvlength[p] = p;
     if (p > stats.qseldepth) stats.qseldepth = p;
     stats.nodes++;
+    // Capture trees of crowded positions can be vast: they watch the clock too.
+    if (nexttimecheck && stats.nodes > nexttimecheck && timeup()) return 0;
     if (noroom()) return beta;
     int standpat = evaluate(), best = standpat;
     if (standpat > alpha) {
@@ -64,7 +66,7 @@ int qsearch(int alpha, int beta) {
         stats.qnodes++;
         int score = -qsearch(-beta, -alpha);
         unmove();
-        if (stop) return 0;
+        if (stop || stopsearch) return 0;
         if (score <= best) continue;
         if (score <= alpha) {
             best = score;

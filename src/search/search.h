@@ -56,7 +56,12 @@ extern uint32_t pv[64][64];
 extern int pvlength[64];
 extern int stopsearch;
 extern int64_t deadline;
+// The node count of the next clock check; 0 outside a timed search, when
+// the quiescence search runs unwatched.
 extern uint64_t nexttimecheck;
+// Checks the clock and the input; sets stopsearch and returns true when the
+// search must stop.
+bool timeup();
 
 // History and killers
 extern uint32_t history[2][4096];
