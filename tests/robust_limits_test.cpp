@@ -12,7 +12,7 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "support.h"
-#include "tools_support.h"
+#include "workdir.h"
 
 namespace orlek {
 namespace {
@@ -151,7 +151,7 @@ TEST(PathsFromInput, StayInTheWorkingDirectory) {
     EXPECT_FALSE(fs::exists(parent / outside));
     EXPECT_FALSE(fs::exists(parent / (outside + ".epd")));
     EXPECT_FALSE(fs::exists(parent / ("w_" + outside + ".epd")));
-    std::set<std::string> allowed = {"settings.ini", "blunders.epd", "results.txt", "tests"};
+    std::set<std::string> allowed = {"settings.ini", "obook.txt", "blunders.epd", "results.txt", "tests"};
     for (const auto& e : fs::directory_iterator(w.dir))
         EXPECT_TRUE(allowed.count(e.path().filename().string())) << e.path();
     std::set<std::string> inside;
