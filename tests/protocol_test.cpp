@@ -26,6 +26,7 @@ class Scratch {
     Scratch() {
         char templ[] = "/tmp/orlek-protocol-XXXXXX";
         dir = mkdtemp(templ);
+        write("obook.txt", "");  // an empty book: the engine plays without one, silently
     }
     ~Scratch() { fs::remove_all(dir); }
     void write(const std::string& file, const std::string& text) const {
@@ -244,14 +245,15 @@ TEST(GameFlow, SelfPlayToAResult) {
     EXPECT_NE(r.out.find("move a1a8\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1-0 {White mates}\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("pong 1\n"), std::string::npos);
-    // bare kings and a knight: drawn before any search
+    // bare kings and a knight: drawn before any search (after the book
+    // line, empty after a set-up)
     r = play("xboard\nsetboard 7k/8/8/8/8/8/8/KN6 w - -\ngo\nping 1\n");
-    EXPECT_EQ(r.out, "\n1/2-1/2 {Draw by Lack of Force}\npong 1\n");
+    EXPECT_EQ(r.out, "\n( )\n1/2-1/2 {Draw by Lack of Force}\npong 1\n");
     r = play("xboard\nsetboard 7k/8/8/8/8/8/8/KR6 b - - 100 80\ngo\nping 1\n");
-    EXPECT_EQ(r.out, "\n1/2-1/2 {Draw by Fifty Move Rule}\npong 1\n");
+    EXPECT_EQ(r.out, "\n( )\n1/2-1/2 {Draw by Fifty Move Rule}\npong 1\n");
     // stalemated engine
     r = play("xboard\nsetboard 7k/5Q2/6K1/8/8/8/8/8 b - -\ngo\nping 1\n");
-    EXPECT_EQ(r.out, "\n1/2-1/2 {stalemate}\npong 1\n");
+    EXPECT_EQ(r.out, "\n( )\n1/2-1/2 {stalemate}\npong 1\n");
 }
 
 TEST(GameFlow, RepetitionIsAnnouncedOnTheThirdOccurrence) {

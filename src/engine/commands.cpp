@@ -228,10 +228,17 @@ static constexpr Command COMMANDS[] = {
     {"accepted", nothing},  {"level", level},          {"hard", hard},
     {"easy", easy},         {"eval", evalcommand},         {"e", evalcommand},
     {"d", display},         {"setboard", setboard},    {"flip", flip},
-    {"bench", nothing},     {"list", nothing},         {"perft", perftdepth},
-    {"hist", nothing},      {"tally", nothing},        {"hash", nothing},
-    {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand}, {"runsuite", nothing},
-    {"stress", nothing},    {"test", test},         {"pst", nothing},
+    {"bench", [](const char*) { return bench(), true; }},
+    {"list", [](const char*) { return listmoves(), true; }},
+    {"perft", perftdepth},
+    {"hist", [](const char*) { return printhistory(), true; }},
+    {"tally", [](const char*) { return printtally(), true; }},
+    {"hash", [](const char*) { return printhash(), true; }},
+    {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand},
+    {"runsuite", [](const char* line) { return runsuitecommand(line), true; }},
+    {"stress", [](const char*) { return stress(), true; }},
+    {"test", test},
+    {"pst", [](const char*) { return printpst(), true; }},
     {"name", name},         {"self", self},
 };
 
@@ -284,6 +291,7 @@ void commandloop() {
     signal(SIGTERM, SIG_IGN);
     printf("\n");
     readfen(STARTFEN);
+    loadbook();
     showboard = 1;
     engineSide = NO_SIDE;
     char line[256];

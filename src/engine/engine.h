@@ -66,6 +66,13 @@ void selfplayreset();
 int64_t allocatetime();
 void aftersearch(int score);
 
+// Opening book: loadbook marks the book's positions in the transposition
+// table (from the start position, which it leaves set up); choosebookmove
+// prints the book moves of the root list and returns one of them (also left
+// in bestmove), or 0.
+void loadbook();
+uint32_t choosebookmove();
+
 // Move text
 Move parsemove(const char* text);
 void printmove(const Move& move);

@@ -12,6 +12,7 @@ int pliesplayed() { return int(plytop - plystack); }
 
 void newgame() {
     readfen(STARTFEN);
+    loadbook();
     fprintf(blunderlog, "\n------New Game-----  %s\n", opponentName);
     fprintf(blunderlog, "F  P  D  fen\n");
     fflush(blunderlog);
@@ -75,14 +76,18 @@ static void nomoveresult(int score) {
 }
 
 void engineturn() {
-    if (lackofforce()) return gameresult("1/2-1/2 {Draw by Lack of Force}\n");
-    if (repetitions() >= 2) return gameresult("1/2-1/2 {Draw by Repetition}\n");
-    if (fifty == 100) return gameresult("1/2-1/2 {Draw by Fifty Move Rule}\n");
-    if (!roomformove()) return gameresult("1/2-1/2 {Game too long}\n");
-    int64_t reserve = allocatetime();
-    int score = search(moveTime, reserve, maxDepth);
-    aftersearch(score);
-    if (!bestmove) return nomoveresult(score);
+    bool book = pliesplayed() < 24 && choosebookmove();
+    int score = 0;
+    if (!book) {
+        if (lackofforce()) return gameresult("1/2-1/2 {Draw by Lack of Force}\n");
+        if (repetitions() >= 2) return gameresult("1/2-1/2 {Draw by Repetition}\n");
+        if (fifty == 100) return gameresult("1/2-1/2 {Draw by Fifty Move Rule}\n");
+        if (!roomformove()) return gameresult("1/2-1/2 {Game too long}\n");
+        int64_t reserve = allocatetime();
+        score = search(moveTime, reserve, maxDepth);
+        aftersearch(score);
+        if (!bestmove) return nomoveresult(score);
+    }
     Move move = wordmove(bestmove);
     printf("move ");
     printmove(move);
@@ -91,7 +96,7 @@ void engineturn() {
     domove(move);
     if (showboard) showposition();
     refreshroot();
-    if (ponder && std::abs(score) < MATE_BOUND) {
+    if (ponder && !book && std::abs(score) < MATE_BOUND) {
         search(999999, 0, 63);
         refreshroot();
     }

@@ -1,0 +1,112 @@
+// Opening book: every position reached by a line of obook.txt becomes a
+// book mark in the transposition table; the engine's turn picks among the
+// root moves that lead to one.
+#include <cstdlib>
+#include <cstring>
+#include "engine/engine.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+#include "tools/tools.h"
+
+namespace orlek {
+
+// A line may not take the loader to a ply whose list has no slot: the
+// generator at ply p fills movestart[p].
+static constexpr int BOOKPLYLIMIT = MOVESTART_SIZE - 1;
+
+static int squareof(char file, char rank) { return 16 * (60 - rank) + ((file + 7) & 7); }
+
+static Move* findbookmove(int from, int to) {
+    for (Move* m = movestart[ply - 1]; m < movestart[ply]; m++)
+        if (m->from == from && m->to == to) return m;
+    return nullptr;
+}
+
+// Marks the current position: the bucket's first entry if it already holds
+// this lock, else the second; move and score are left alone.
+static void storebookentry() {
+    TtEntry* e = hashtable + (positionkey.lo & (hashsize - 2));
+    if (e[0].lock != positionkey.hi) e++;
+    e->info = 0;
+    e->lock = positionkey.hi;
+}
+
+static void reportbadmove(const char* text) {
+    printf("Bad move in book: %c%c%c%c\n", text[0], text[1], text[2], text[3]);
+    showposition();
+    printmovelist();
+    printf("\n");
+    fflush(stdout);
+    getchar();
+}
+
+// Plays one opening line from the start position, marks every position on
+// the way and takes the moves back.
+static void loadline(const char* line) {
+    size_t length = strlen(line);
+    size_t p = 0;
+    while (line[p] <= 'h' && ply < BOOKPLYLIMIT) {
+        char text[4] = {' ', ' ', ' ', ' '};
+        for (size_t i = 0; i < 4 && p + i < length; i++) text[i] = line[p + i];
+        Move* m = findbookmove(squareof(text[0], text[1]), squareof(text[2], text[3]));
+        if (!m) {
+            reportbadmove(text);
+            break;
+        }
+        domove(*m);
+        plytop->flags = (plytop->flags & 14) | uint32_t(incheck(side));
+        gen();
+        if (p + 5 >= length || line[p + 5] < 'a') break;
+        p += 5;
+    }
+    while (plytop > plystack) {
+        storebookentry();
+        unmove();
+    }
+}
+
+void loadbook() {
+    FILE* f = fopen("obook.txt", "r");
+    if (!f) {
+        printf("Cannot open book.txt \n");
+        return;
+    }
+    char line[1790];
+    while (fgets(line, sizeof line, f))
+        if (line[0] >= 'a') loadline(line);
+    fclose(f);
+}
+
+uint32_t choosebookmove() {
+    Move* first = movestart[0];
+    Move* last = movestart[1];
+    sortmoves(first, last);
+    static bool candidate[MOVESTACK_SIZE];
+    int candidates = 0;
+    printf("( ");
+    for (Move* m = first; m < last; m++) {
+        candidate[m - first] = false;
+        domove(*m);
+        TtEntry* e = incheck(side ^ 1) ? nullptr : hashprobe();
+        int tomove = side;
+        unmove();
+        if (!e || e->info != 0) continue;
+        int s = e->score;
+        int d = s >= 10 ? 1 : s <= -10 ? -1 : 0;
+        if ((1 - 2 * tomove) * d >= 0) {
+            candidate[m - first] = true;
+            candidates++;
+        }
+        printsan(*m);
+        printf("=%d ", s);
+    }
+    printf(")\n");
+    fflush(stdout);
+    bestmove = 0;
+    while (candidates && !bestmove)
+        for (Move* m = first; m < last && !bestmove; m++)
+            if (candidate[m - first] && random() < 214748364) bestmove = moveword(*m);
+    return bestmove;
+}
+
+}  // namespace orlek
