@@ -9,7 +9,8 @@
 # games (games.pgn), xboard's debug log (xboard.debug) and the engine's
 # working directory there instead of a scratch directory.
 set -u
-for tool in xvfb-run /usr/games/xboard "${6:-/usr/games/sjeng}"; do
+opponent=${6:-/usr/games/sjeng}
+for tool in xvfb-run /usr/games/xboard "${opponent%% *}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed"
         exit 77
@@ -20,7 +21,6 @@ source_dir=$(realpath "$2")
 games=${3:-4}
 tc=${4:-0:05}
 inc=${5:-0.1}
-opponent=${6:-/usr/games/sjeng}
 
 if [ -n "${KEEP:-}" ]; then
     dir=$(mkdir -p "$KEEP" && realpath "$KEEP")
