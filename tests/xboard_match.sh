@@ -35,18 +35,34 @@ fi
 mkdir -p "$dir/engine" "$dir/opponent" "$dir/home"
 cp "$source_dir/settings.ini" "$source_dir/obook.txt" "$dir/engine/"
 
-# Worst case about (tc + 300 moves x inc) per side per game; the run is cut
-# off well before that adds up to the test's own timeout.
+# The whole run is cut off at $limit seconds; a match in which nothing is
+# logged for $stall seconds has a hung or dead engine (xboard without its
+# window never notices an engine that went away), and is cut off early.
 limit=${LIMIT:-420}
+stall=${STALL:-60}
 HOME="$dir/home" timeout "$limit" xvfb-run -a /usr/games/xboard \
     -fcp "$engine" -fd "$dir/engine" \
     -scp "$opponent" -sd "$dir/opponent" \
-    -mg "$games" -tc "$tc" -inc "$inc" -matchMode true -noGUI -xexit \
+    -mg "$games" -tc "$tc" -inc "$inc" -matchMode true -noGUI -xexit -autoflag \
     -sgf "$dir/games.pgn" -debug -nameOfDebugFile "$dir/xboard.debug" \
-    >"$dir/xboard.out" 2>&1
-status=$?
-if [ "$status" = 124 ]; then
+    >"$dir/xboard.out" 2>&1 &
+match=$!
+logsize=0 quiet=0 fail=0
+while kill -0 "$match" 2>/dev/null; do
+    sleep 2
+    size=$(stat -c %s "$dir/xboard.debug" 2>/dev/null || echo 0)
+    if [ "$size" = "$logsize" ]; then quiet=$((quiet + 2)); else quiet=0 logsize=$size; fi
+    if [ "$quiet" -ge "$stall" ]; then
+        echo "FAIL: nothing happened for $stall s"
+        fail=1
+        kill "$match"
+        break
+    fi
+done
+wait "$match"
+if [ "$?" = 124 ]; then
     echo "FAIL: the match did not end within $limit s"
+    fail=1
 fi
 
 # One line per game: Orlek's colour, the result and the last comment of the
@@ -69,8 +85,6 @@ summary=$(awk '
     END { flush() }
 ' "$dir/games.pgn" 2>/dev/null)
 
-fail=0
-[ "$status" = 124 ] && fail=1
 played=0 wins=0 draws=0 losses=0
 while IFS=$'\t' read -r colour result reason; do
     [ -z "$colour" ] && continue
@@ -102,6 +116,9 @@ echo "Orlek: +$wins =$draws -$losses"
 # The engine must accept every move and command xboard sends it.
 if grep -E '^[0-9]+ <first : (Illegal move|Error)' "$dir/xboard.debug" 2>/dev/null; then
     echo "FAIL: the engine refused a move or a command"; fail=1
+fi
+if grep -hi 'first chess program.*exited' "$dir/xboard.debug" "$dir/xboard.out" 2>/dev/null; then
+    echo "FAIL: the engine died during the match"; fail=1
 fi
 if [ "$fail" != 0 ] && [ -z "${KEEP:-}" ]; then
     echo "--- end of xboard's debug log"
