@@ -3,7 +3,7 @@
 # after the other on the same machine. Usage: bench/sjeng-compare.sh BUILD_DIR
 set -e
 build=${1:-build}
-"$build/bench/orlek_bench"
+"$build/bench/perftbench"
 sjeng=/usr/games/sjeng
 if [ -x "$sjeng" ]; then
     echo "sjeng perft 6 from the start position:"

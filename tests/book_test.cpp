@@ -8,7 +8,7 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "support.h"
-#include "tools_support.h"
+#include "workdir.h"
 
 namespace {
 

@@ -263,7 +263,7 @@ TEST(Adjudication, LackOfForce) {
     };
     for (const Case& c : cases) {
         setup(c.fen);
-        EXPECT_EQ(lackofforce(), c.drawn) << c.fen;
+        EXPECT_EQ(nomatingmaterial(), c.drawn) << c.fen;
     }
 }
 

@@ -40,6 +40,9 @@ TEST_F(Eval, WorkedTotals) {
         // Activity 8, PieceSquare 1, Offense -10, Passers 17 and Weakness 12
         // for white, Offense 14 for black.
         {"8/1k6/8/8/8/8/P7/1B2K3 w - -", 445},
+        // Right bishop with the h6 pawn: black's Material 109, PieceSquare 3,
+        // Passers 23 and Weakness 16 bring it to 326, unscaled.
+        {"8/1k6/7p/8/8/8/P7/1B2K3 w - -", 326},
         {"4k3/8/8/8/8/4K3/4P3/8 b - -", 0},            // king and pawn: no win
         {"8/8/8/3P4/8/8/8/k3K3 w - -", 497},           // king and pawn: pawn runs
         {"8/8/8/3P4/8/8/8/k3K3 b - -", -497},

@@ -5,7 +5,7 @@
 #include <vector>
 #include "eval/eval.h"
 #include "support.h"
-#include "tools_support.h"
+#include "workdir.h"
 
 namespace {
 

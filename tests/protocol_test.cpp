@@ -2,79 +2,22 @@
 // scratch working directory of its own, feeds it a script on a pipe, closes
 // the input and collects everything it wrote and its exit status.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "workdir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Transcript {
-    std::string out;
-    int status;
-};
+using orlektest::Transcript;
+using orlektest::Workdir;
 
-class Scratch {
-  public:
-    Scratch() {
-        char templ[] = "/tmp/orlek-protocol-XXXXXX";
-        dir = mkdtemp(templ);
-        write("obook.txt", "");  // an empty book: the engine plays without one, silently
-    }
-    ~Scratch() { fs::remove_all(dir); }
-    void write(const std::string& file, const std::string& text) const {
-        std::ofstream(dir / file) << text;
-    }
-    // Runs the engine on `input`; `memorylimit` (bytes, 0 for none) caps its
-    // address space so that large tables cannot be allocated.
-    Transcript run(const std::string& input, rlim_t memorylimit = 0) const {
-        int in[2], out[2];
-        if (pipe(in) || pipe(out)) return {"pipe failed", -1};
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.c_str())) _exit(127);
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-            if (memorylimit) {
-                rlimit limit{memorylimit, memorylimit};
-                setrlimit(RLIMIT_AS, &limit);
-            }
-            execl(ORLEK_BINARY, ORLEK_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        // The scripts are far smaller than a pipe's buffer, so writing them
-        // whole before reading cannot block.
-        ssize_t written = ::write(in[1], input.data(), input.size());
-        EXPECT_EQ(written, ssize_t(input.size()));
-        close(in[1]);
-        Transcript result{"", -1};
-        char buffer[4096];
-        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, size_t(n));
-        close(out[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return result;
-    }
-    fs::path dir;
-};
-
-// A scratch directory with small tables, the usual set-up for a transcript.
-Transcript play(const std::string& input) {
-    Scratch s;
-    s.write("settings.ini", "hashsize=1 ehashsize=1\n");
-    return s.run(input);
-}
+Transcript play(const std::string& input) { return Workdir().transcript(input); }
 
 const std::string FEATURES =
     "feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek 091007 QV\" done=1\n";
@@ -157,7 +100,7 @@ TEST(Protocol, MovesForBothSidesAndDisplay) {
 TEST(Protocol, BoardShownAfterEveryMoveUntilXboard) {
     std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 00 NULL\n";
     Transcript r = play("d\nping 1\n");
-    EXPECT_EQ(r.out, "\n" + startdiagram() + fen + "pong 1\n");
+    EXPECT_EQ(r.out, std::string("\n") + startdiagram() + fen + "pong 1\n");
     r = play("e2e4\nxboard\ne7e5\nping 1\n");
     EXPECT_NE(r.out.find("/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 00 e2e4\n"), std::string::npos);
     EXPECT_EQ(r.out.find("e7e5\n"), std::string::npos);
@@ -190,10 +133,12 @@ TEST(Protocol, SetboardReadsTheHalfMoveClock) {
     EXPECT_NE(r.out.find("R3K3 w Q - 37", first + 1), std::string::npos) << r.out;
 }
 
-TEST(Protocol, LongLinesAreReadInPieces) {
+TEST(Protocol, OverlongLinesAreRefusedWhole) {
     Transcript r = play("xboard\n" + std::string(400, 'x') + "\nping 1\n");
-    std::string reply = "Error (unknown command): ";
-    EXPECT_EQ(r.out, "\n" + reply + std::string(255, 'x') + "\n" + reply + std::string(145, 'x') + "\npong 1\n");
+    EXPECT_EQ(r.out, "\nError (line too long): " + std::string(16, 'x') + "...\npong 1\n");
+    // the tail of an over-long line is never run as a command of its own
+    r = play("xboard\n" + std::string(300, ' ') + "quit\nping 2\n");
+    EXPECT_EQ(r.out, "\nError (line too long):                 ...\npong 2\n");
 }
 
 TEST(Protocol, GameTooLongForThePlyStackIsRefused) {
@@ -266,9 +211,8 @@ TEST(GameFlow, RepetitionIsAnnouncedOnTheThirdOccurrence) {
 }
 
 TEST(GameFlow, HintAndNewGameHeader) {
-    Scratch s;
-    s.write("settings.ini", "hashsize=1 ehashsize=1\n");
-    Transcript r = s.run("xboard\nname Some One\r\nnew\nsd 2\nhint\nping 1\n");
+    Workdir s;
+    Transcript r = s.transcript("xboard\nname Some One\r\nnew\nsd 2\nhint\nping 1\n");
     EXPECT_NE(r.out.find("\nHint: "), std::string::npos) << r.out;
     std::ifstream log(s.dir / "blunders.epd");
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -288,22 +232,20 @@ TEST(StartUp, FailuresPrintTheirMessageAndExitWithOne) {
         {"ehashsize=1 hashsize=1", "Please choose value between 1 & 1024\n"},
     };
     for (const Case& c : cases) {
-        Scratch s;
-        if (c.settings) s.write("settings.ini", c.settings);
-        Transcript r = s.run("ping 1\n");
+        Workdir s(c.settings);
+        Transcript r = s.transcript("ping 1\n");
         EXPECT_EQ(r.out, c.out) << (c.settings ? c.settings : "no file");
         EXPECT_EQ(r.status, 1);
     }
 }
 
 TEST(StartUp, SettingsOnTwoLinesAndTheLog) {
-    Scratch s;
-    s.write("settings.ini", "hashsize=2\nehashsize=3\nanything\n");
-    EXPECT_EQ(s.run("xboard\nping 1\n").out, "\npong 1\n");
+    Workdir s("hashsize=2\nehashsize=3\nanything\n");
+    EXPECT_EQ(s.transcript("xboard\nping 1\n").out, "\npong 1\n");
     EXPECT_TRUE(fs::exists(s.dir / "blunders.epd"));
     fs::remove(s.dir / "blunders.epd");
     fs::create_directory(s.dir / "blunders.epd");
-    Transcript r = s.run("ping 1\n");
+    Transcript r = s.transcript("ping 1\n");
     EXPECT_EQ(r.out, "Cannot open blunders.epd \n");
     EXPECT_EQ(r.status, 1);
 }
@@ -317,18 +259,18 @@ constexpr bool SANITIZED = false;
 TEST(StartUp, FailedAllocations) {
     if (SANITIZED) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
     constexpr rlim_t limit = 400u << 20;
-    Scratch s;
+    Workdir s;
     s.write("settings.ini", "hashsize=1024 ehashsize=1");
-    Transcript r = s.run("ping 1\n", limit);
+    Transcript r = s.transcript("ping 1\n", limit);
     EXPECT_EQ(r.out, "Cannot allocate 1024 MB for the hash table \n");
     EXPECT_EQ(r.status, 1);
     s.write("settings.ini", "hashsize=1 ehashsize=1024");
-    r = s.run("ping 1\n", limit);
+    r = s.transcript("ping 1\n", limit);
     EXPECT_EQ(r.out, "Cannot allocate 1024 MB for the evaluation cache \n");
     EXPECT_EQ(r.status, 1);
     // while running, the old table stays in use
     s.write("settings.ini", "hashsize=1 ehashsize=1");
-    r = s.run("xboard\nhashsize 1024\nehashsize 1024\nperft 1\nping 1\n", limit);
+    r = s.transcript("xboard\nhashsize 1024\nehashsize 1024\nperft 1\nping 1\n", limit);
     std::string refusals =
         "\nCannot allocate 1024 MB for the hash table \n"
         "Cannot allocate 1024 MB for the evaluation cache \n20 ";

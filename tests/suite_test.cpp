@@ -1,8 +1,6 @@
 // EPD suites through the built engine, and the move texts the runner
 // compares with a suite's answers.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,65 +9,8 @@
 #include "engine/engine.h"
 #include "movegen/movegen.h"
 #include "support.h"
-#include "tools_support.h"
+#include "workdir.h"
 #include "tools/tools.h"
-
-namespace orlektest {
-
-namespace fs = std::filesystem;
-
-// A scratch working directory for one engine run, removed afterwards.
-Workdir::Workdir() {
-    char templ[] = "/tmp/orlek-tools-XXXXXX";
-    dir = mkdtemp(templ);
-    fs::create_directory(dir / "tests");
-    write("settings.ini", "hashsize=1 ehashsize=1\n");
-}
-
-Workdir::~Workdir() { fs::remove_all(dir); }
-
-void Workdir::write(const std::string& file, const std::string& text) const {
-    std::ofstream(dir / file) << text;
-}
-
-std::string Workdir::read(const std::string& file) const {
-    std::ifstream in(dir / file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool Workdir::exists(const std::string& file) const { return fs::exists(dir / file); }
-
-// Feeds `input` to the engine on a pipe, closes it and returns all output.
-std::string Workdir::run(const std::string& input) const {
-    int in[2], out[2];
-    if (pipe(in) || pipe(out)) return "pipe failed";
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str())) _exit(127);
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-        execl(ORLEK_BINARY, ORLEK_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    // Scripts are small: one write fits the pipe and arrives at once.
-    EXPECT_EQ(::write(in[1], input.data(), input.size()), ssize_t(input.size()));
-    close(in[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << result;
-    return result;
-}
-
-}  // namespace orlektest
 
 namespace {
 

@@ -11,12 +11,7 @@ void testsetup() {
     done = true;
     hashalloc(1 << 16);
     evalcachealloc(1 << 16);
-    initkeys();
-    initdistancetables();
-    initpst();
-    resetsearchtables();
-    plytop = plystack;
-    movestart[0] = movestack;
+    initonce();
 }
 
 }  // namespace orlek

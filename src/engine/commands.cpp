@@ -262,11 +262,18 @@ static void readmove(const char* line, const char* word) {
     if (showboard) showposition();
 }
 
-// Reads one line of at most 255 characters; a CR before the line end (or
-// ending a piece of a long line) is dropped. Returns false at end of input.
-static bool readline(char* line, int size) {
+// Reads one line of up to 254 characters; a CR before the line end is
+// dropped. A longer line is read to its end and comes back empty with
+// `toolong` set, so no piece of it is taken for a command of its own.
+// Returns false at end of input.
+static bool readline(char* line, int size, bool& toolong) {
     if (!fgets(line, size, stdin)) return false;
     size_t n = strlen(line);
+    toolong = n == size_t(size) - 1 && line[n - 1] != '\n';
+    if (toolong) {
+        for (int c = getchar(); c != '\n' && c != EOF;) c = getchar();
+        return true;
+    }
     if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
         line[n - 2] = '\n';
         line[n - 1] = 0;
@@ -298,8 +305,15 @@ void commandloop() {
     for (;;) {
         if (side == engineSide) {
             engineturn();
-        } else if (!readline(line, sizeof line) || !runline(line)) {
-            return;
+        } else {
+            bool toolong = false;
+            if (!readline(line, sizeof line, toolong)) return;
+            if (toolong) {
+                line[16] = 0;
+                replyerror("line too long", line, "...");
+            } else if (!runline(line)) {
+                return;
+            }
         }
         if (engineSide == NO_SIDE)
             selfPlay = 0;

@@ -16,6 +16,8 @@ constexpr uint32_t HASH_UNITS = 65536, EHASH_UNITS = 131072;
 // Replaces a table by one of n mebibytes through `alloc`; on a bad size or a
 // failed allocation prints why, keeps the old table and returns false.
 bool resizetable(int n, uint32_t units, bool (*alloc)(uint32_t), const char* name);
+// Keys, evaluation tables, history and the empty move and ply stacks.
+void initonce();
 // The whole program run: start-up, the command loop, shut-down; returns the
 // exit status.
 int runengine();
@@ -54,8 +56,6 @@ int pliesplayed();
 void newgame();
 void setside(int colour);  // "white" and "black"
 void takeback(int moves);  // "undo" and "remove"
-// Adjudication at the start of the engine's turn.
-bool lackofforce();
 void engineturn();
 void hint();
 void analyze();

@@ -57,15 +57,6 @@ static void gameresult(const char* text) {
     engineSide = NO_SIDE;
 }
 
-bool lackofforce() {
-    if (piececount[BLACK_PAWN] || piececount[WHITE_PAWN]) return false;
-    for (int c = BLACK; c <= WHITE; c++) {
-        if (material[c] > 6) return false;
-        if (material[c] >= 4 && piececount[BLACK_KNIGHT | c] != 2) return false;
-    }
-    return true;
-}
-
 static void nomoveresult(int score) {
     if (score < -10000)
         gameresult(engineSide == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
@@ -79,7 +70,7 @@ void engineturn() {
     bool book = pliesplayed() < 24 && choosebookmove();
     int score = 0;
     if (!book) {
-        if (lackofforce()) return gameresult("1/2-1/2 {Draw by Lack of Force}\n");
+        if (nomatingmaterial()) return gameresult("1/2-1/2 {Draw by Lack of Force}\n");
         if (repetitions() >= 2) return gameresult("1/2-1/2 {Draw by Repetition}\n");
         if (fifty == 100) return gameresult("1/2-1/2 {Draw by Fifty Move Rule}\n");
         if (!roomformove()) return gameresult("1/2-1/2 {Game too long}\n");

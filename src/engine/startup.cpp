@@ -45,6 +45,15 @@ static void shutdown() {
     evalcachefree();
 }
 
+void initonce() {
+    initkeys();
+    initdistancetables();
+    initpst();
+    resetsearchtables();
+    plytop = plystack;
+    movestart[0] = movestack;
+}
+
 int runengine() {
     int hashmb = 0, ehashmb = 0;
     readsettings(hashmb, ehashmb);
@@ -54,12 +63,7 @@ int runengine() {
         return 1;
     }
     srandom(unsigned(time(nullptr)));
-    initkeys();
-    initdistancetables();
-    initpst();
-    resetsearchtables();
-    plytop = plystack;
-    movestart[0] = movestack;
+    initonce();
     blunderlog = fopen("blunders.epd", "a");
     if (!blunderlog) {
         printf("Cannot open blunders.epd \n");

@@ -5,9 +5,8 @@
 #include <ctime>
 #include <fstream>
 #include <string>
-#include "eval/eval.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "support.h"
 #include "tools/tools.h"
 
 using namespace orlek;
@@ -33,11 +32,7 @@ bool run(const std::string& fen, int depth, uint64_t expected) {
 }  // namespace
 
 int main() {
-    if (!hashalloc(1 << 16) || !evalcachealloc(1 << 16)) return 1;
-    initkeys();
-    initdistancetables();
-    initpst();
-    resetsearchtables();
+    testsetup();
     std::ifstream suite(ORLEK_DATA_DIR "/perftsuite.epd");
     std::string first, second;
     std::getline(suite, first);
