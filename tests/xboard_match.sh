@@ -37,10 +37,11 @@ cp "$source_dir/settings.ini" "$source_dir/obook.txt" "$dir/engine/"
 
 # The whole run is cut off at $limit seconds; a match in which nothing is
 # logged for $stall seconds has a hung or dead engine (xboard without its
-# window never notices an engine that went away), and is cut off early.
+# window never notices an engine that went away), and is cut off early;
+# xboard may then ignore the signal to stop, so it is killed soon after.
 limit=${LIMIT:-420}
 stall=${STALL:-60}
-HOME="$dir/home" timeout "$limit" xvfb-run -a /usr/games/xboard \
+HOME="$dir/home" timeout -k 10 "$limit" xvfb-run -a /usr/games/xboard \
     -fcp "$engine" -fd "$dir/engine" \
     -scp "$opponent" -sd "$dir/opponent" \
     -mg "$games" -tc "$tc" -inc "$inc" -matchMode true -noGUI -xexit -autoflag \
