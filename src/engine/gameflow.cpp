@@ -57,6 +57,12 @@ static void gameresult(const char* text) {
     engineSide = NO_SIDE;
 }
 
+// The search treats every position where neither side can force mate as
+// drawn, but a front end judges a claim by the rules and forfeits a claimant
+// who could still mate or be mated (two knights, a minor piece each): only
+// bare kings or a single minor piece end the game here.
+static bool deadposition() { return nomatingmaterial() && material[WHITE] + material[BLACK] <= 3; }
+
 static void nomoveresult(int score) {
     if (score < -10000)
         gameresult(engineSide == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
@@ -70,7 +76,7 @@ void engineturn() {
     bool book = pliesplayed() < 24 && choosebookmove();
     int score = 0;
     if (!book) {
-        if (nomatingmaterial()) return gameresult("1/2-1/2 {Draw by Lack of Force}\n");
+        if (deadposition()) return gameresult("1/2-1/2 {Draw by Lack of Force}\n");
         if (repetitions() >= 2) return gameresult("1/2-1/2 {Draw by Repetition}\n");
         if (fifty == 100) return gameresult("1/2-1/2 {Draw by Fifty Move Rule}\n");
         if (!roomformove()) return gameresult("1/2-1/2 {Game too long}\n");
