@@ -24,8 +24,8 @@ int64_t allocatetime() {
     }
     if (t < 0) t = T / (D + 1);
     t = std::min(t, T);
-    if (D == 1) {
-        moveTime = T;
+    if (D == 1) {  // the last move of the control: all that is left, bar a margin for the reply
+        moveTime = T - std::min<int64_t>(T / 10, 1000);
         return 0;
     }
     moveTime = t;
