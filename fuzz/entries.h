@@ -52,12 +52,7 @@ inline void setup() {
     setvbuf(stdin, nullptr, _IONBF, 0);
     hashalloc(SMALL_TABLE);
     evalcachealloc(SMALL_TABLE);
-    initkeys();
-    initdistancetables();
-    initpst();
-    resetsearchtables();
-    plytop = plystack;
-    movestart[0] = movestack;
+    initonce();
     blunderlog = fopen("/dev/null", "w");
     readfen(STARTFEN);
     // A tiny suite for "runsuite mini ..." in command streams.
