@@ -52,26 +52,6 @@ static bool xboard(const char*) {
     return true;
 }
 
-static bool display(const char*) {
-    showposition();
-    return true;
-}
-
-static bool evalcommand(const char*) {
-    evalreport();
-    return true;
-}
-
-static bool flip(const char*) {
-    flipposition();
-    return true;
-}
-
-static bool test(const char*) {
-    fliptest();
-    return true;
-}
-
 static bool setboard(const char* line) {
     if (!readfen(strlen(line) > 9 ? line + 9 : "")) return true;
     int halfmoves = 0, fullmoves = 1;
@@ -118,11 +98,6 @@ static bool otim(const char* line) {
     return true;
 }
 
-static bool newcommand(const char*) {
-    newgame();
-    return true;
-}
-
 static bool force(const char*) {
     engineSide = NO_SIDE;
     return true;
@@ -163,16 +138,6 @@ static bool go(const char*) {
     return true;
 }
 
-static bool hintcommand(const char*) {
-    hint();
-    return true;
-}
-
-static bool analyzecommand(const char*) {
-    analyze();
-    return true;
-}
-
 static bool undo(const char*) {
     takeback(1);
     return true;
@@ -210,36 +175,41 @@ static bool self(const char*) {
     return true;
 }
 
+// A command that only runs its routine and goes on.
+template <void (*routine)()>
+bool call(const char*) {
+    routine();
+    return true;
+}
+template <void (*routine)(const char*)>
+bool withline(const char* line) {
+    routine(line);
+    return true;
+}
+
 struct Command {
     const char* word;
     Handler run;
 };
 
 static constexpr Command COMMANDS[] = {
-    {"time", timecommand},  {"otim", otim},            {"new", newcommand},
-    {"quit", quit},         {"q", quit},               {"exit", nothing},
-    {"force", force},       {"white", white},          {"black", black},
-    {"st", st},             {"sd", sd},                {"go", go},
-    {"g", go},              {"?", force},              {".", nothing},
-    {"result", force},      {"xboard", xboard},        {"hint", hintcommand},
-    {"analyze", analyzecommand}, {"undo", undo},       {"remove", removecommand},
-    {"post", nothing},      {"nopost", nothing},       {"protover", protover},
-    {"ping", ping},         {"computer", nothing},     {"random", nothing},
-    {"accepted", nothing},  {"level", level},          {"hard", hard},
-    {"easy", easy},         {"eval", evalcommand},         {"e", evalcommand},
-    {"d", display},         {"setboard", setboard},    {"flip", flip},
-    {"bench", [](const char*) { return bench(), true; }},
-    {"list", [](const char*) { return listmoves(), true; }},
-    {"perft", perftdepth},
-    {"hist", [](const char*) { return printhistory(), true; }},
-    {"tally", [](const char*) { return printtally(), true; }},
-    {"hash", [](const char*) { return printhash(), true; }},
-    {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand},
-    {"runsuite", [](const char* line) { return runsuitecommand(line), true; }},
-    {"stress", [](const char*) { return stress(), true; }},
-    {"test", test},
-    {"pst", [](const char*) { return printpst(), true; }},
-    {"name", name},         {"self", self},
+    {"time", timecommand},         {"otim", otim},                {"new", call<newgame>},
+    {"quit", quit},                {"q", quit},                   {"exit", nothing},
+    {"force", force},              {"white", white},              {"black", black},
+    {"st", st},                    {"sd", sd},                    {"go", go},
+    {"g", go},                     {"?", force},                  {".", nothing},
+    {"result", force},             {"xboard", xboard},            {"hint", call<hint>},
+    {"analyze", call<analyze>},    {"undo", undo},                {"remove", removecommand},
+    {"post", nothing},             {"nopost", nothing},           {"protover", protover},
+    {"ping", ping},                {"computer", nothing},         {"random", nothing},
+    {"accepted", nothing},         {"level", level},              {"hard", hard},
+    {"easy", easy},                {"eval", call<evalreport>},    {"e", call<evalreport>},
+    {"d", call<showposition>},     {"setboard", setboard},        {"flip", call<flipposition>},
+    {"bench", call<bench>},        {"list", call<listmoves>},     {"perft", perftdepth},
+    {"hist", call<printhistory>},  {"tally", call<printtally>},   {"hash", call<printhash>},
+    {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand}, {"runsuite", withline<runsuitecommand>},
+    {"stress", call<stress>},      {"test", call<fliptest>},      {"pst", call<printpst>},
+    {"name", name},                {"self", self},
 };
 
 static void replyerror(const char* kind, const char* word, const char* rest) {
