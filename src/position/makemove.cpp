@@ -168,41 +168,30 @@ int domove(const Move& move) {
     return side;
 }
 
-void unmove() {
-    PlyRecord* r = --plytop;
-    ply--;
-    positionkey = r->key;
-    fifty = r->fifty;
-    epsq = r->epsq;
-    castle = r->castle;
-    const Move m = wordmove(r->move);
-    if (m.kind > KING_QUIET) {
-        reportkind("unmove", r->move);
-        return;
-    }
-    // The mover's colour comes from its piece: "white" and "black" can give
-    // the turn to the side that just moved.
-    side = m.piece & 1;
-    const int from = m.from, to = m.to, opp = side ^ 1, cap = r->captured, capslot = r->capturedindex;
+namespace {
+
+// Unmaking a move that took a piece, promoted or castled; c is the mover.
+[[gnu::noinline]] void unmovespecial(const PlyRecord& r, const Move m, int c) {
+    const int from = m.from, to = m.to, opp = c ^ 1, cap = r.captured, capslot = r.capturedindex;
     switch (m.kind) {
     case KING_CAPTURE:
-        kingsq[side] = from;
+        kingsq[c] = from;
         [[fallthrough]];
     case CAPTURE:
         material[opp] += materialunits[cap];
         piececount[cap]++;
-        shift(side, to, from);
+        shift(c, to, from);
         board[to] = cap;
         pieceindex[to] = capslot;
         piecelist[opp][capslot] = to;
         break;
     case PROMOTION:
         material[opp] += materialunits[cap];
-        material[side] -= materialunits[m.piece];
-        piececount[2 | side]++;
+        material[c] -= materialunits[m.piece];
+        piececount[2 | c]++;
         piececount[m.piece]--;
-        shift(side, to, from);
-        board[from] = 2 | side;
+        shift(c, to, from);
+        board[from] = 2 | c;
         if (cap != EMPTY) {
             piececount[cap]++;
             board[to] = cap;
@@ -211,30 +200,46 @@ void unmove() {
         }
         break;
     case EN_PASSANT: {
-        const int capsq = side == WHITE ? epsq + 16 : epsq - 16;
+        const int capsq = c == WHITE ? epsq + 16 : epsq - 16;
         piececount[2 | opp]++;
-        shift(side, to, from);
+        shift(c, to, from);
         board[capsq] = 2 | opp;
         piecelist[opp][capslot] = capsq;
         pieceindex[capsq] = capslot;
         break;
     }
-    case CASTLE_SHORT:
-    case CASTLE_LONG: {
+    default: {  // CASTLE_SHORT, CASTLE_LONG
         int rookfrom, rookto;
         rooksquares(to, rookfrom, rookto);
-        kingsq[side] = from;
-        shift(side, to, from);
-        shift(side, rookto, rookfrom);
+        kingsq[c] = from;
+        shift(c, to, from);
+        shift(c, rookto, rookfrom);
         break;
     }
-    case KING_QUIET:
-        kingsq[side] = from;
-        [[fallthrough]];
-    default:  // QUIET, PAWN_DOUBLE
-        shift(side, to, from);
-        break;
     }
+}
+
+}  // namespace
+
+// Most moves only moved a piece: they are undone here, without the registers
+// the other kinds need saved and restored.
+void unmove() {
+    PlyRecord* r = --plytop;
+    ply--;
+    positionkey = r->key;
+    fifty = r->fifty;
+    epsq = r->epsq;
+    castle = r->castle;
+    const Move m = wordmove(r->move);
+    if (m.kind > KING_QUIET) [[unlikely]]
+        return reportkind("unmove", r->move);
+    // The mover's colour comes from its piece: "white" and "black" can give
+    // the turn to the side that just moved.
+    const int c = m.piece & 1;
+    side = c;
+    if (m.kind < PAWN_DOUBLE) return unmovespecial(*r, m, c);
+    if (m.kind == KING_QUIET) kingsq[c] = m.from;
+    shift(c, m.to, m.from);
 }
 
 }  // namespace orlek
