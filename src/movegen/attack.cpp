@@ -84,8 +84,8 @@ int attacked(int c, int sq) {
     const int* b = board + sq;
     if (piececount[4 | a]) {
         const int n = 4 | a;
-        if ((b[-33] == n) | (b[-31] == n) | (b[-14] == n) | (b[18] == n) | (b[33] == n) | (b[31] == n) |
-            (b[14] == n) | (b[-18] == n))
+        if (b[-33] == n || b[-31] == n || b[-14] == n || b[18] == n || b[33] == n || b[31] == n ||
+            b[14] == n || b[-18] == n)
             return 1;
     }
     const int queen = 14 | a, queens = piececount[queen];

@@ -227,8 +227,11 @@ void genwhitepawn(int sq) { genpawn<WHITE>(sq); }
 Move* gen() {
     if (!genroom()) return refuse();
     genptr = movestart[ply - 1];
+    // Generating changes neither side nor the lists; taken once, the list
+    // need not be found again after each piece's generator call.
+    const int* const list = piecelist[side];
     for (int slot = 0; slot < 16; slot++) {
-        const int sq = piecelist[side][slot];
+        const int sq = list[slot];
         if (!sq) continue;
         const int p = board[sq];
         if (genpiece<false>(sq, p) || p <= 15) continue;

@@ -11,15 +11,19 @@ constexpr int H8 = 71, F8 = 69, A8 = 64, D8 = 67;
 
 inline const HashKey& key(int piece, int sq) { return keytable[piece][sq]; }
 
-// Moves a piece between two squares together with its list slot.
-inline void shift(int c, int from, int to) {
+// Moves colour c's list slot on from to `to`, where it puts `piece` (the
+// promoted piece on a promotion).
+inline void place(int c, int from, int to, int piece) {
     int slot = pieceindex[from];
     pieceindex[to] = slot;
     piecelist[c][slot] = to;
     pieceindex[from] = 32;
-    board[to] = board[from];
+    board[to] = piece;
     board[from] = EMPTY;
 }
+
+// Moves a piece between two squares together with its list slot.
+inline void shift(int c, int from, int to) { place(c, from, to, board[from]); }
 
 // The rook squares of a castling move, found from the king's destination.
 inline void rooksquares(int kingto, int& rookfrom, int& rookto) {
@@ -38,23 +42,47 @@ inline void rooksquares(int kingto, int& rookfrom, int& rookto) {
     std::fflush(stdout);
 }
 
-}  // namespace
-
-int domove(const Move& move) {
-    const int from = move.from, to = move.to, piece = move.piece, opp = side ^ 1;
+// The record every move pushes; the caller adds what it captured.
+inline PlyRecord* pushrecord(const Move& move) {
     PlyRecord* r = plytop++;
     r->key = positionkey;
     r->move = moveword(move);
     r->fifty = fifty;
     r->epsq = epsq;
     r->castle = castle;
-    if (move.kind > KING_QUIET) {
-        r->captured = EMPTY;
-        r->capturedindex = 32;
-        reportkind("domove", r->move);
-        ply++;
-        return side;
+    return r;
+}
+
+// Hands the turn over and stores the key k of the moved pieces; rights and
+// en-passant keys leave and enter only when they changed.
+inline int passturn(HashKey k, int oldcastle, int oldepsq) {
+    ply++;
+    side ^= 1;
+    if (castle != oldcastle) {
+        k ^= castlekey(oldcastle);
+        k ^= castlekey(castle);
     }
+    if (epsq != oldepsq) {
+        k ^= epkey(oldepsq);
+        k ^= epkey(epsq);
+    }
+    positionkey = ~k;
+    return side;
+}
+
+[[gnu::cold, gnu::noinline]] int domoveunknown(const Move& move) {
+    PlyRecord* r = pushrecord(move);
+    r->captured = EMPTY;
+    r->capturedindex = 32;
+    reportkind("domove", r->move);
+    ply++;
+    return side;
+}
+
+// Making a move that takes a piece, promotes or castles.
+[[gnu::noinline]] int domovespecial(const Move& move) {
+    const int from = move.from, to = move.to, piece = move.piece, opp = side ^ 1;
+    PlyRecord* r = pushrecord(move);
     const int cap = board[to];
     int capslot = 32;
     if (cap != EMPTY) {
@@ -63,13 +91,7 @@ int domove(const Move& move) {
     }
     r->captured = cap;
     r->capturedindex = capslot;
-
-    int slot = pieceindex[from];
-    pieceindex[to] = slot;
-    piecelist[side][slot] = to;
-    pieceindex[from] = 32;
-    board[to] = piece;
-    board[from] = EMPTY;
+    place(side, from, to, piece);
 
     const int oldcastle = castle, oldepsq = epsq;
     HashKey k = positionkey;
@@ -118,8 +140,7 @@ int domove(const Move& move) {
         fifty = 0;
         break;
     }
-    case CASTLE_SHORT:
-    case CASTLE_LONG: {
+    default: {  // CASTLE_SHORT, CASTLE_LONG
         int rookfrom, rookto;
         rooksquares(to, rookfrom, rookto);
         const int rook = 12 | side;
@@ -134,75 +155,64 @@ int domove(const Move& move) {
         fifty = 0;
         break;
     }
-    case PAWN_DOUBLE: {
-        k ^= key(piece, from);
-        k ^= key(piece, to);
-        const int enemypawn = 2 | opp;
+    }
+    return passturn(k, oldcastle, oldepsq);
+}
+
+}  // namespace
+
+// Most moves only move a piece: they are made here, without the registers
+// the other kinds need saved and restored.
+int domove(const Move& move) {
+    if (move.kind > KING_QUIET) [[unlikely]]
+        return domoveunknown(move);
+    if (move.kind < PAWN_DOUBLE) return domovespecial(move);
+    const int from = move.from, to = move.to, piece = move.piece;
+    PlyRecord* r = pushrecord(move);
+    r->captured = EMPTY;
+    r->capturedindex = 32;
+    place(side, from, to, piece);
+    const int oldcastle = castle, oldepsq = epsq;
+    HashKey k = positionkey;
+    k ^= key(piece, from);
+    k ^= key(piece, to);
+    if (move.kind == PAWN_DOUBLE) {
+        const int enemypawn = 2 | (side ^ 1);
         epsq = (board[to - 1] == enemypawn || board[to + 1] == enemypawn) ? (from + to) / 2 : 0;
         fifty = 0;
-        break;
-    }
-    case KING_QUIET:
-        kingsq[side] = to;
-        [[fallthrough]];
-    case QUIET:
-        k ^= key(piece, from);
-        k ^= key(piece, to);
+    } else {
+        if (move.kind == KING_QUIET) kingsq[side] = to;
         castle &= castlemask[from] & castlemask[to];
         epsq = 0;
         fifty = (piece & 14) == 2 ? 0 : fifty + 1;
-        break;
     }
-    ply++;
-    side = opp;
-    // Rights and en-passant keys leave and enter only when they change.
-    if (castle != oldcastle) {
-        k ^= castlekey(oldcastle);
-        k ^= castlekey(castle);
-    }
-    if (epsq != oldepsq) {
-        k ^= epkey(oldepsq);
-        k ^= epkey(epsq);
-    }
-    positionkey = ~k;
-    return side;
+    return passturn(k, oldcastle, oldepsq);
 }
 
-void unmove() {
-    PlyRecord* r = --plytop;
-    ply--;
-    positionkey = r->key;
-    fifty = r->fifty;
-    epsq = r->epsq;
-    castle = r->castle;
-    const Move m = wordmove(r->move);
-    if (m.kind > KING_QUIET) {
-        reportkind("unmove", r->move);
-        return;
-    }
-    // The mover's colour comes from its piece: "white" and "black" can give
-    // the turn to the side that just moved.
-    side = m.piece & 1;
-    const int from = m.from, to = m.to, opp = side ^ 1, cap = r->captured, capslot = r->capturedindex;
+namespace {
+
+// Unmaking a move that took a piece, promoted or castled; c is the mover.
+[[gnu::noinline]] void unmovespecial(const PlyRecord& r, const Move m, int c) {
+    const int from = m.from, to = m.to, opp = c ^ 1, cap = r.captured, capslot = r.capturedindex;
     switch (m.kind) {
     case KING_CAPTURE:
-        kingsq[side] = from;
+        kingsq[c] = from;
         [[fallthrough]];
     case CAPTURE:
         material[opp] += materialunits[cap];
         piececount[cap]++;
-        shift(side, to, from);
+        shift(c, to, from);
         board[to] = cap;
         pieceindex[to] = capslot;
         piecelist[opp][capslot] = to;
         break;
     case PROMOTION:
         material[opp] += materialunits[cap];
-        material[side] -= materialunits[m.piece];
-        piececount[2 | side]++;
+        material[c] -= materialunits[m.piece];
+        piececount[2 | c]++;
         piececount[m.piece]--;
-        shift(side, to, from);
-        board[from] = 2 | side;
+        shift(c, to, from);
+        board[from] = 2 | c;
         if (cap != EMPTY) {
             piececount[cap]++;
             board[to] = cap;
@@ -211,30 +221,46 @@ void unmove() {
         }
         break;
     case EN_PASSANT: {
-        const int capsq = side == WHITE ? epsq + 16 : epsq - 16;
+        const int capsq = c == WHITE ? epsq + 16 : epsq - 16;
         piececount[2 | opp]++;
-        shift(side, to, from);
+        shift(c, to, from);
         board[capsq] = 2 | opp;
         piecelist[opp][capslot] = capsq;
         pieceindex[capsq] = capslot;
         break;
     }
-    case CASTLE_SHORT:
-    case CASTLE_LONG: {
+    default: {  // CASTLE_SHORT, CASTLE_LONG
         int rookfrom, rookto;
         rooksquares(to, rookfrom, rookto);
-        kingsq[side] = from;
-        shift(side, to, from);
-        shift(side, rookto, rookfrom);
+        kingsq[c] = from;
+        shift(c, to, from);
+        shift(c, rookto, rookfrom);
         break;
     }
-    case KING_QUIET:
-        kingsq[side] = from;
-        [[fallthrough]];
-    default:  // QUIET, PAWN_DOUBLE
-        shift(side, to, from);
-        break;
     }
+}
+
+}  // namespace
+
+// Most moves only moved a piece: they are undone here, without the registers
+// the other kinds need saved and restored.
+void unmove() {
+    PlyRecord* r = --plytop;
+    ply--;
+    positionkey = r->key;
+    fifty = r->fifty;
+    epsq = r->epsq;
+    castle = r->castle;
+    const Move m = wordmove(r->move);
+    if (m.kind > KING_QUIET) [[unlikely]]
+        return reportkind("unmove", r->move);
+    // The mover's colour comes from its piece: "white" and "black" can give
+    // the turn to the side that just moved.
+    const int c = m.piece & 1;
+    side = c;
+    if (m.kind < PAWN_DOUBLE) return unmovespecial(*r, m, c);
+    if (m.kind == KING_QUIET) kingsq[c] = m.from;
+    shift(c, m.to, m.from);
 }
 
 }  // namespace orlek

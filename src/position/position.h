@@ -2,6 +2,9 @@
 // plies and the per-ply game record; keys, FEN, make and unmake.
 #pragma once
 #include <array>
+#include <bit>
+#include <cstring>
+#include <type_traits>
 #include <cstdint>
 
 namespace orlek {
@@ -31,7 +34,14 @@ struct Move {
 };
 
 // The identity word: kind | from << 8 | to << 16 | piece << 24; 0 is no move.
+// On a little-endian machine the word is the struct's first four bytes: one
+// load instead of four loads and three shifts.
 constexpr uint32_t moveword(const Move& m) {
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+        uint32_t w;
+        std::memcpy(&w, &m, sizeof w);
+        return w;
+    }
     return uint32_t(m.kind) | uint32_t(m.from) << 8 | uint32_t(m.to) << 16 | uint32_t(m.piece) << 24;
 }
 constexpr Move wordmove(uint32_t w) {
