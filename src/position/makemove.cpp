@@ -1,5 +1,6 @@
 // Making and unmaking moves: constant work per move kind, one record per move.
 #include <cstdio>
+#include "engine/engine.h"
 #include "position/position.h"
 
 namespace orlek {
@@ -36,9 +37,9 @@ inline void rooksquares(int kingto, int& rookfrom, int& rookto) {
 }
 
 [[gnu::cold, gnu::noinline]] void reportkind(const char* who, uint32_t word) {
-    Move m = wordmove(word);
-    std::printf("\n%s()-ing: %c%c%c%c\n", who, 'a' + (m.from & 7), '8' - ((m.from - 64) >> 4),
-                'a' + (m.to & 7), '8' - ((m.to - 64) >> 4));
+    std::printf("\n%s()-ing: ", who);
+    printmove(wordmove(word));
+    std::printf("\n");
     std::fflush(stdout);
 }
 
