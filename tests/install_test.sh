@@ -33,7 +33,7 @@ cd "$dir/elsewhere" || exit 1
 run() {
     local script=$1
     shift
-    out=$(printf "$script" | env -u XDG_DATA_HOME HOME="$dir/my home" PATH="$prefix/bin:$PATH" "$@" orlek 2>&1)
+    out=$(printf %b "$script" | env -u XDG_DATA_HOME HOME="$dir/my home" PATH="$prefix/bin:$PATH" "$@" orlek 2>&1)
     status=$?
 }
 # The book is loaded (tally counts its entries) and the engine answers a move.
@@ -77,9 +77,9 @@ run 'quit\n' XDG_DATA_HOME=relative
 [ "$status" = 0 ] && [ -z "$(ls -A "$dir/elsewhere")" ] ||
     fail "a relative XDG_DATA_HOME was not ignored ($status): $out"
 
-out=$(HOME="$dir/my home" "$prefix/bin/orlek" --help)
+out=$(env -u XDG_DATA_HOME HOME="$dir/my home" "$prefix/bin/orlek" --help)
 [ "$?" = 0 ] && grep -qF "$work" <<<"$out" || fail "--help does not name the working folder: $out"
-HOME="$dir/my home" "$prefix/bin/orlek" --hash 2>/dev/null </dev/null
+"$prefix/bin/orlek" --hash 2>/dev/null </dev/null
 [ "$?" = 2 ] || fail "an unknown argument was accepted"
 
 [ "$fails" = 0 ] && echo "install: all checks passed"
