@@ -1,6 +1,7 @@
 // Perft against published counts, with and without a whole-position check
 // after every make and unmake, and the perft command's replies.
 #include <gtest/gtest.h>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -78,7 +79,15 @@ TEST_P(PerftSuite, CountsMatchDeeper) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PerftSuite, ::testing::Values("perftsuite.epd", "perft-random.epd"));
+// Each case is named after its file: perftsuite, perft_random.
+INSTANTIATE_TEST_SUITE_P(Files, PerftSuite, ::testing::Values("perftsuite.epd", "perft-random.epd"),
+                         [](const auto& info) {
+                             std::string name(info.param);
+                             name.erase(name.find('.'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 std::string perftreply(int depth) {
     ::testing::internal::CaptureStdout();

@@ -209,7 +209,7 @@ static constexpr Command COMMANDS[] = {
     {"hist", call<printhistory>},  {"tally", call<printtally>},   {"hash", call<printhash>},
     {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand}, {"runsuite", withline<runsuitecommand>},
     {"stress", call<stress>},      {"test", call<fliptest>},      {"pst", call<printpst>},
-    {"name", name},                {"self", self},
+    {"name", name},                {"self", self},                {"help", call<help>},
 };
 
 static void replyerror(const char* kind, const char* word, const char* rest) {

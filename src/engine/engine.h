@@ -31,6 +31,8 @@ void commandloop();
 // search or a perft from the last position still has room for its line.
 constexpr int MAXGAMEPLY = PLYSTACK_SIZE - MOVESTART_SIZE;
 bool roomformove();
+// "help": the commands with their arguments, flushed.
+void help();
 
 // Game settings
 constexpr int NO_SIDE = 2;

@@ -1,0 +1,44 @@
+// The "help" command: the command table for a person at a terminal.
+#include "engine/engine.h"
+
+namespace orlek {
+
+static constexpr char HELPTEXT[] =
+    "Moves in coordinate form: e2e4, e7e8q, e1g1 to castle. Commands:\n"
+    "xboard protocol\n"
+    "  new                 new game, the engine plays black\n"
+    "  go, g               the engine plays the side to move\n"
+    "  force, ?, result    the engine plays neither side\n"
+    "  white, black        that side to move, the engine plays the other\n"
+    "  undo, remove        take back one move, two moves\n"
+    "  hint, analyze       suggest a move, search the position\n"
+    "  st S, sd D          S seconds a move, depth limit D\n"
+    "  level M B I         M moves a time control, I increment (B is not used)\n"
+    "  time T, otim T      the engine's, the opponent's clock in centiseconds\n"
+    "  hard, easy          pondering on, off\n"
+    "  setboard FEN        set up a position\n"
+    "  name TEXT           the opponent's name\n"
+    "  protover N, ping N  the feature list, pong N\n"
+    "  xboard              no board display after each move\n"
+    "  post, nopost, computer, random, accepted, exit, .   no effect\n"
+    "  quit, q             leave\n"
+    "Engine tools\n"
+    "  self                the engine plays both sides\n"
+    "  d, eval, e          show the board, the evaluation report\n"
+    "  list, perft D       root moves and scores, move paths to depth D\n"
+    "  flip, test          mirror the colours, symmetry test on tests/flip.epd\n"
+    "  runsuite F MS D     suite tests/F.epd, MS a position, depth D (1 qsearch,\n"
+    "                      0 evaluation); stress: runsuite stress 30000 63\n"
+    "  bench, pst          set up a pawn ending, the piece-square tables\n"
+    "  hist, tally, hash   history table, used hash slots, position key\n"
+    "  hashsize M          hash table of M megabytes (1..1024)\n"
+    "  ehashsize M         evaluation cache of M megabytes (1..1024)\n"
+    "UCI\n"
+    "  uci                 switch to the UCI protocol for the rest of the run\n";
+
+void help() {
+    fputs(HELPTEXT, stdout);
+    fflush(stdout);
+}
+
+}  // namespace orlek
