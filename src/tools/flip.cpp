@@ -22,13 +22,15 @@ static void mirrortext(char* out, size_t size) {
     char fen[128], placement[80], stm, rights[8], ep[4];
     writefen(fen);
     std::sscanf(fen, "%79s %c %7s %3s", placement, &stm, rights, ep);
+    // Rank 1 first: the last rank of the placement is cut off in turn.
     char mirrored[80];
     size_t n = 0;
-    for (char* rank = std::strrchr(placement, '/');; rank = std::strrchr(placement, '/')) {
-        for (const char* c = rank ? rank + 1 : placement; *c; c++) mirrored[n++] = swapcase(*c);
-        if (!rank) break;
+    for (;;) {
+        char* slash = std::strrchr(placement, '/');
+        for (const char* c = slash ? slash + 1 : placement; *c; c++) mirrored[n++] = swapcase(*c);
+        if (!slash) break;
         mirrored[n++] = '/';
-        *rank = 0;
+        *slash = 0;
     }
     mirrored[n] = 0;
     for (char* c = rights; *c; c++) *c = swapcase(*c);
