@@ -58,6 +58,24 @@ TEST_F(Flip, EvaluationIsColourBlind) {
     EXPECT_EQ(count, 1000);
 }
 
+// A position the FEN reader would refuse (white to move, black's king in
+// check) mirrors to one it refuses too; the flip then changes nothing.
+TEST_F(Flip, RefusedMirrorLeavesThePositionAsItWas) {
+    ASSERT_TRUE(readfen("k7/1Q6/1K6/8/8/8/8/8 b - -"));
+    side = WHITE;
+    positionkey = ~positionkey;
+    PositionState before, after;
+    saveposition(before);
+    PlyRecord* top = plytop;
+    ::testing::internal::CaptureStdout();
+    flipposition();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "error in fen: placement");
+    saveposition(after);
+    EXPECT_TRUE(before == after);
+    EXPECT_EQ(plytop, top);
+    EXPECT_TRUE(positionok());
+}
+
 static std::string runfliptest(const char* directory) {
     char previous[4096];
     EXPECT_NE(getcwd(previous, sizeof previous), nullptr);

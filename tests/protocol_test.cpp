@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include "workdir.h"
 
@@ -112,6 +113,14 @@ TEST(Protocol, KingLeftInCheckIsRefused) {
     EXPECT_NE(r.out.find("\n4k3/8/8/8/8/8/4K3/8 b - - 00 e1e2\n"), std::string::npos) << r.out;
 }
 
+// Black is mated; giving white the move would let it take the king.
+TEST(Protocol, SideSwitchThatLeavesAKingToTakeIsRefused) {
+    Transcript r = play("xboard\nsetboard k7/1Q6/1K6/8/8/8/8/8 b - - 0 1\nwhite\nb7a8\nblack\nflip\nd\nping 1\n");
+    EXPECT_TRUE(r.out.starts_with("\nError (illegal position): white\nError (illegal move): b7a8\n")) << r.out;
+    EXPECT_NE(r.out.find("\n8/8/8/8/8/1k6/1q6/K7 w - - 00 NULL\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Error", 60), std::string::npos) << r.out;
+}
+
 TEST(Protocol, PromotionLetters) {
     std::string fen = "xboard\nsetboard 4k3/P7/8/8/8/8/8/4K3 w - -\n";
     struct Case {
@@ -125,6 +134,14 @@ TEST(Protocol, PromotionLetters) {
 }
 
 TEST(Protocol, SetboardReadsTheHalfMoveClock) {
+    // a count no game reaches is bounded, so the counter cannot overflow
+    for (const char* count : {"2147483647", "151", "-5"}) {
+        Transcript r = play(std::string("xboard\nsetboard 4k3/8/8/8/8/8/8/R3K3 w Q - ") + count +
+                            " 60\na1a2\nd\nping 1\n");
+        const char* fifty = count[0] == '-' ? " 01 " : " 151 ";
+        EXPECT_NE(r.out.find(std::string("\n4k3/8/8/8/8/8/R7/4K3 b - -") + fifty + "a1a2\n"), std::string::npos)
+            << count << r.out;
+    }
     Transcript r = play("xboard\nsetboard 4k3/8/8/8/8/8/8/R3K3 w Q - 37 60\nd\nsetboard 4k3/8/8 x\nd\nping 1\n");
     EXPECT_NE(r.out.find("4k3/8/8/8/8/8/8/R3K3 w Q - 37 NULL\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("4k3/8/8 x"), std::string::npos);
@@ -139,14 +156,43 @@ TEST(Protocol, OverlongLinesAreRefusedWhole) {
     // the tail of an over-long line is never run as a command of its own
     r = play("xboard\n" + std::string(300, ' ') + "quit\nping 2\n");
     EXPECT_EQ(r.out, "\nError (line too long):                 ...\npong 2\n");
+    // 254 characters fit, whatever ends the line; 255 do not
+    const std::string fits = "ping 3" + std::string(248, ' '), over = fits + " ";
+    for (const char* end : {"\n", "\r\n"}) {
+        EXPECT_EQ(play("xboard\n" + fits + end + "ping 4\n").out, "\npong 3\npong 4\n") << int(end[0]);
+        EXPECT_EQ(play("xboard\n" + over + end + "ping 4\n").out,
+                  "\nError (line too long): ping 3          ...\npong 4\n")
+            << int(end[0]);
+    }
+    EXPECT_EQ(play("xboard\n" + fits + "\r").out, "\npong 3\n");  // the last line of the input
 }
 
-TEST(Protocol, GameTooLongForThePlyStackIsRefused) {
+// Knights shuffling home and back, with a pawn move of each side every 80
+// plies to keep the fifty-move counter low: 1148 plies, all accepted, with
+// "undo" and the repetition count still right at the end.
+TEST(GameFlow, LongGameToTheEnd) {
+    const char* whitepawns[] = {"a2a3", "b2b3", "c2c3", "d2d3", "e2e3", "g2g3", "h2h3",
+                                "a3a4", "b3b4", "c3c4", "d3d4", "e3e4", "g3g4", "h3h4"};
+    const char* blackpawns[] = {"a7a6", "b7b6", "c7c6", "d7d6", "e7e6", "g7g6", "h7h6",
+                                "a6a5", "b6b5", "c6c5", "d6d5", "e6e5", "g6g5", "h6h5"};
+    const std::string shuffle = "g1f3\ng8f6\nf3g1\nf6g8\n";
     std::string script = "xboard\n";
-    const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-    for (int i = 0; i < 455; i++) script += std::string(cycle[i % 4]) + "\n";
-    Transcript r = play(script + "ping 1\n");
-    EXPECT_EQ(r.out, "\nError (game too long): f3g1\npong 1\n");
+    for (int block = 0; block < 14; block++) {
+        for (int i = 0; i < 20; i++) script += shuffle;
+        script += std::string(whitepawns[block]) + "\n" + blackpawns[block] + "\n";
+    }
+    const std::string end = "rnbqkbnr/5p2/8/ppppp1pp/PPPPP1PP/8/5P2/RNBQKBNR w KQkq - ";
+    script += "d\nundo\nd\nh6h5\n" + shuffle + shuffle + "go\nping 1\n";
+    Transcript r = play(script);
+    EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nrnbqkbnr/5p2/8/ppppp1pp/PPPPP1PP/8/5P2/RNBQKBNR w KQkq - 00 h6h5"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\nrnbqkbnr/5p2/7p/ppppp1p1/PPPPP1PP/8/5P2/RNBQKBNR b KQkq - 00 h3h4"),
+              std::string::npos)
+        << r.out;
+    // the position after h6h5 is on the board for the third time
+    EXPECT_NE(r.out.find("\n1/2-1/2 {Draw by Repetition}\npong 1\n"), std::string::npos) << r.out;
 }
 
 TEST(Protocol, PerftCountsFromTheCurrentPosition) {
@@ -217,6 +263,107 @@ TEST(GameFlow, HintAndNewGameHeader) {
     std::ifstream log(s.dir / "blunders.epd");
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "\n------New Game-----  Some One\n\nF  P  D  fen\n");
+}
+
+// After a search the move reader takes the root list in the search's order:
+// a promotion typed without a letter is the search's first, the knight
+// fork here, not the queen that loses to Qc2 mate.
+TEST(GameFlow, RootListKeepsTheSearchOrder) {
+    const std::string fork = "xboard\nsetboard 8/2q1P1k1/8/8/8/8/P7/K7 w - -\nsd 3\n";
+    Transcript r = play(fork + "hint\ne7e8\nd\nping 1\n");
+    EXPECT_NE(r.out.find("Hint: e8=N\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n4N3/2q3k1/8/8/8/8/P7/K7 b - - 00 e7e8n"), std::string::npos) << r.out;
+    r = play(fork + "e7e8\nd\nping 1\n");  // unsearched: the generator's order
+    EXPECT_NE(r.out.find("\n4Q3/2q3k1/8/8/8/8/P7/K7 b - - 00 e7e8q"), std::string::npos) << r.out;
+}
+
+// "self" plays on its own zero clocks even after "st"; "sd" after "st"
+// keeps both limits.
+TEST(GameFlow, SelfPlayAndDepthAfterTimePerMove) {
+    const std::string mate = "xboard\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\n";
+    Transcript r = play(mate + "st 5\nself\nping 1\n");
+    EXPECT_NE(r.out.find("maxtime=0 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1-0 {White mates}\n"), std::string::npos) << r.out;
+    r = play("xboard\nst 5\nsd 2\ngo\nping 1\n");
+    EXPECT_NE(r.out.find("maxtime=4900 "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\n 3 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nmove "), std::string::npos) << r.out;
+}
+
+// The first move of the first principal variation printed after `at`, or
+// "" while there is none.
+std::string firstpvmove(const std::string& out, size_t at) {
+    std::istringstream lines(out.substr(at));
+    std::string line;
+    std::getline(lines, line);  // the search's header
+    while (std::getline(lines, line) && !lines.eof()) {
+        std::istringstream fields(line);
+        std::string depth, score, time, nodes, move;
+        if (fields >> depth >> score >> time >> nodes >> move && move != "---" && move != "+++") return move;
+    }
+    return "";
+}
+
+// Analysis as xboard drives it: every line stops the search, and a new one
+// starts on the position as it then stands, until "exit".
+TEST(GameFlow, AnalysisFollowsTheGameUntilExit) {
+    Workdir w;
+    orlektest::Session s(w);
+    const std::string header = "maxtime=9999999";
+    size_t at = 0;
+    // Sends the line and returns the first move of the analysis that follows.
+    auto step = [&](const std::string& line) -> std::string {
+        s.send(line + "\n");
+        size_t next = s.waitfor(header, at + 1);
+        if (next == std::string::npos) return "no analysis";
+        at = next;
+        std::string move;
+        for (int i = 0; i < 400 && (move = firstpvmove(s.out(), at)).empty(); i++) s.idle(50);
+        return move;
+    };
+    auto rank = [](const std::string& move) { return move.empty() ? '?' : move.back(); };
+    s.send("xboard\n");
+    std::string move = step("analyze");
+    EXPECT_TRUE(rank(move) == '3' || rank(move) == '4') << move;  // a white move
+    move = step(".");
+    EXPECT_TRUE(rank(move) == '3' || rank(move) == '4') << move;
+    move = step("e2e4");
+    EXPECT_TRUE(rank(move) == '5' || rank(move) == '6') << move;  // black's answer
+    move = step(".");
+    EXPECT_TRUE(rank(move) == '5' || rank(move) == '6') << move;
+    move = step("undo");
+    EXPECT_TRUE(rank(move) == '3' || rank(move) == '4') << move;
+    // "new" does not make the engine play black
+    move = step("new");
+    EXPECT_TRUE(rank(move) == '3' || rank(move) == '4') << move;
+    move = step("e2e4");
+    EXPECT_TRUE(rank(move) == '5' || rank(move) == '6') << move;
+    // a mate in one ends the search by itself; only the next line starts
+    // another
+    step("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -");
+    EXPECT_NE(s.waitfor("  9999 ", at), std::string::npos) << s.out().substr(at);
+    s.idle(500);
+    EXPECT_EQ(s.out().find(header, at + 1), std::string::npos) << s.out().substr(at);
+    step(".");
+    EXPECT_NE(s.waitfor("  9999 ", at), std::string::npos) << s.out().substr(at);
+    s.send("exit\nping 1\n");
+    size_t pong = s.waitfor("pong 1\n", at);
+    s.send("a1a8\nd\nping 2\n");
+    Transcript r = s.finish();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(pong, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(header, at + 1), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\nmove "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nR5k1/5ppp/8/8/8/8/8/6K1 b - - 01 a1a8"), std::string::npos) << r.out;
+}
+
+// A finished game is analysed without output; "quit" ends analysis and run.
+TEST(GameFlow, AnalysisOfAFinishedGame) {
+    for (const char* fen : {"R5k1/5ppp/8/8/8/8/8/6K1 b - -", "7k/5Q2/6K1/8/8/8/8/8 b - -"}) {
+        Transcript r = play(std::string("xboard\nsetboard ") + fen + "\nanalyze\nping 1\nundo\nping 2\nquit\nping 3\n");
+        EXPECT_EQ(r.out, "\npong 1\npong 2\n") << fen;
+        EXPECT_EQ(r.status, 0);
+    }
 }
 
 TEST(StartUp, FailuresPrintTheirMessageAndExitWithOne) {

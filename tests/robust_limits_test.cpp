@@ -126,7 +126,8 @@ TEST(LimitTranscript, GameAtThePlyStackLimit) {
     // the engine's turn and a hint at the limit, then a move taken back and
     // played again
     orlektest::Workdir w;
-    std::string out = w.run(script + "st 1\nhint\nsd 2\ngo\nping 1\nforce\nundo\ng8f6\nping 2\n");
+    std::string last = cycle[(orlek::MAXGAMEPLY - 1) % 4];
+    std::string out = w.run(script + "st 1\nhint\nsd 2\ngo\nping 1\nforce\nundo\n" + last + "\nping 2\n");
     EXPECT_EQ(count(out, "Error (game too long)"), 1u) << out;
     EXPECT_NE(out.find("1/2-1/2 {"), std::string::npos) << out;
     EXPECT_NE(out.find("pong 1\n"), std::string::npos) << out;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include "engine/engine.h"
+#include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "support.h"
 #include "workdir.h"
@@ -79,6 +80,31 @@ TEST(Suite, QuiescenceAndEvaluationModesSumWithoutJudging) {
         EXPECT_NE(out.find("\n1 1 "), std::string::npos) << out;  // second position, after one
         EXPECT_NE(out.find("Avg Depth = 0.0 Avg Selec = 0.0 Avg Quies = 0.0 Avg EBF = 0.0\n"), std::string::npos);
         EXPECT_EQ(out.find("Material:  \t") != std::string::npos, depth[0] == '0') << out;
+    }
+}
+
+// The evaluation mode's term table over one position holds what the "e"
+// report gives for it, side to move first.
+TEST(Suite, EvaluationTermsMatchTheReport) {
+    for (const std::string& fen : {SCHOLAR, std::string("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq -")}) {
+        Workdir w;
+        w.write("tests/one.epd", fen + " bm Qxf7;\n");
+        std::string out = w.run("xboard\nrunsuite one 1 0\nsetboard " + fen + "\ne\nquit\n");
+        const bool white = fen.find(" w ") != std::string::npos;
+        int nonzero = 0;
+        for (const char* term : orlek::TERM_NAMES) {
+            size_t row = out.find(std::string(term) + ":  \t");
+            size_t report = out.find(std::string("WHITE ") + term + ": ");
+            ASSERT_NE(row, std::string::npos) << term << out;
+            ASSERT_NE(report, std::string::npos) << term << out;
+            int tomove = 0, other = 0, whiteterm = 0, blackterm = 0;
+            sscanf(out.c_str() + row + strlen(term), ":  \t%d\t%d", &tomove, &other);
+            sscanf(out.c_str() + report, "WHITE %*s %d\tBLACK %*s %d", &whiteterm, &blackterm);
+            EXPECT_EQ(tomove, white ? whiteterm : blackterm) << term << " " << fen;
+            EXPECT_EQ(other, white ? blackterm : whiteterm) << term << " " << fen;
+            nonzero += whiteterm != 0;
+        }
+        EXPECT_GT(nonzero, 2) << out;
     }
 }
 

@@ -1,6 +1,9 @@
 #include "workdir.h"
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <csignal>
+#include <chrono>
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
@@ -33,11 +36,20 @@ std::string Workdir::read(const std::string& file) const {
 bool Workdir::exists(const std::string& file) const { return fs::exists(dir / file); }
 
 Transcript Workdir::transcript(const std::string& input, rlim_t memorylimit) const {
+    Session session(*this, memorylimit);
+    session.send(input);
+    return session.finish();
+}
+
+Session::Session(const Workdir& w, rlim_t memorylimit) {
     int in[2], out[2];
-    if (pipe(in) || pipe(out)) return {"pipe failed", -1};
-    pid_t pid = fork();
+    if (pipe(in) || pipe(out)) {
+        ADD_FAILURE() << "pipe failed";
+        return;
+    }
+    pid = fork();
     if (pid == 0) {
-        if (chdir(dir.c_str())) _exit(127);
+        if (chdir(w.dir.c_str())) _exit(127);
         dup2(in[0], 0);
         dup2(out[1], 1);
         close(in[0]), close(in[1]), close(out[0]), close(out[1]);
@@ -50,18 +62,79 @@ Transcript Workdir::transcript(const std::string& input, rlim_t memorylimit) con
     }
     close(in[0]);
     close(out[1]);
-    // The scripts are far smaller than a pipe's buffer, so writing them
-    // whole before reading cannot block.
-    EXPECT_EQ(::write(in[1], input.data(), input.size()), ssize_t(input.size()));
-    close(in[1]);
-    Transcript result{"", -1};
+    input = in[1];
+    from = out[0];
+}
+
+Session::~Session() {
+    if (pid > 0) finish(0);
+}
+
+bool Session::collect(int ms) {
+    if (from < 0) return false;
+    pollfd p{from, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return true;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, size_t(n));
-    close(out[0]);
+    ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n <= 0) {
+        close(from);
+        from = -1;
+        return false;
+    }
+    output.append(buffer, size_t(n));
+    return true;
+}
+
+void Session::send(const std::string& text) {
+    size_t done = 0;
+    while (input >= 0 && done < text.size()) {
+        pollfd p[2] = {{input, POLLOUT, 0}, {from, POLLIN, 0}};
+        if (poll(p, from >= 0 ? 2 : 1, 20000) <= 0) {
+            ADD_FAILURE() << "the engine takes no input";
+            return;
+        }
+        if (p[1].revents) collect(0);
+        if (!(p[0].revents & POLLOUT)) continue;
+        ssize_t n = ::write(input, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            ADD_FAILURE() << "writing to the engine failed";
+            return;
+        }
+        done += size_t(n);
+    }
+}
+
+size_t Session::waitfor(const std::string& text, size_t at, int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        size_t found = output.find(text, at);
+        if (found != std::string::npos) return found;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !collect(int(left.count()))) return output.find(text, at);
+    }
+}
+
+void Session::idle(int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !collect(int(left.count()))) return;
+    }
+}
+
+Transcript Session::finish(int ms) {
+    if (input >= 0) close(input);
+    input = -1;
+    idle(ms);
+    if (from >= 0) {
+        kill(pid, SIGKILL);
+        while (collect(1000)) {
+        }
+    }
     int status = 0;
     waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
+    pid = -1;
+    return {output, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 }
 
 std::string Workdir::run(const std::string& input) const {

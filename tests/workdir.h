@@ -28,4 +28,29 @@ class Workdir {
     std::filesystem::path dir;
 };
 
+// A run of the engine fed line by line: the test sends input, waits for
+// what it expects in the output, and sends the next line.
+class Session {
+  public:
+    explicit Session(const Workdir& w, rlim_t memorylimit = 0);
+    ~Session();
+    // Writes all of `text`, taking in the engine's output meanwhile so that
+    // neither pipe can fill up.
+    void send(const std::string& text);
+    // Waits up to `ms` milliseconds for `text` to appear in the output at or
+    // after `from`; returns where it starts, or npos.
+    size_t waitfor(const std::string& text, size_t from = 0, int ms = 20000);
+    // Takes in whatever arrives within `ms` milliseconds.
+    void idle(int ms);
+    // Closes the input and returns the whole output and the exit status; an
+    // engine still running after `ms` milliseconds is killed.
+    Transcript finish(int ms = 120000);
+    const std::string& out() const { return output; }
+
+  private:
+    bool collect(int ms);  // false once the output has ended
+    int pid = -1, input = -1, from = -1;
+    std::string output;
+};
+
 }  // namespace orlektest

@@ -1,5 +1,6 @@
 // The command loop: reads the front end's lines, runs commands in the order
 // of the table below, and reads everything else as a move.
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include "engine/engine.h"
@@ -28,6 +29,11 @@ static bool readnumber(const char* line, const char* pattern, int& n) {
     return sscanf(line, pattern, &n) == 1;
 }
 
+static void replyerror(const char* kind, const char* word, const char* rest) {
+    printf("Error (%s): %s%s\n", kind, word, rest);
+    fflush(stdout);
+}
+
 static bool nothing(const char*) { return true; }
 static bool quit(const char*) { return false; }
 
@@ -52,11 +58,15 @@ static bool xboard(const char*) {
     return true;
 }
 
+// A half-move count beyond the seventy-five-move rule comes from no game;
+// bounded, the counter stays far from overflow however long play goes on.
+static constexpr int MAXFIFTY = 150;
+
 static bool setboard(const char* line) {
     if (!readfen(strlen(line) > 9 ? line + 9 : "")) return true;
     int halfmoves = 0, fullmoves = 1;
     sscanf(line, "setboard %*s %*s %*s %*s %d %d", &halfmoves, &fullmoves);
-    fifty = halfmoves > 0 ? halfmoves : 0;
+    fifty = std::clamp(halfmoves, 0, MAXFIFTY);
     drawOffers = 0;
     blackFirst = side == BLACK;
     return true;
@@ -103,15 +113,13 @@ static bool force(const char*) {
     return true;
 }
 
-static bool white(const char*) {
-    setside(WHITE);
+static bool sidecommand(int colour, const char* word) {
+    if (!setside(colour)) replyerror("illegal position", word, "");
     return true;
 }
 
-static bool black(const char*) {
-    setside(BLACK);
-    return true;
-}
+static bool white(const char*) { return sidecommand(WHITE, "white"); }
+static bool black(const char*) { return sidecommand(BLACK, "black"); }
 
 static bool st(const char* line) {
     int n;
@@ -194,7 +202,7 @@ struct Command {
 
 static constexpr Command COMMANDS[] = {
     {"time", timecommand},         {"otim", otim},                {"new", call<newgame>},
-    {"quit", quit},                {"q", quit},                   {"exit", nothing},
+    {"quit", quit},                {"q", quit},                   {"exit", call<exitanalysis>},
     {"force", force},              {"white", white},              {"black", black},
     {"st", st},                    {"sd", sd},                    {"go", go},
     {"g", go},                     {"?", force},                  {".", nothing},
@@ -212,11 +220,6 @@ static constexpr Command COMMANDS[] = {
     {"name", name},                {"self", self},                {"help", call<help>},
 };
 
-static void replyerror(const char* kind, const char* word, const char* rest) {
-    printf("Error (%s): %s%s\n", kind, word, rest);
-    fflush(stdout);
-}
-
 // A line that is no command: a move of the side to move, or an error reply.
 static void readmove(const char* line, const char* word) {
     if (strpbrk(line, "ijklmopstuvwxyz90")) return replyerror("unknown command", word, "");
@@ -233,12 +236,21 @@ static void readmove(const char* line, const char* word) {
 }
 
 // Reads one line of up to 254 characters; a CR before the line end is
-// dropped. A longer line is read to its end and comes back empty with
-// `toolong` set, so no piece of it is taken for a command of its own.
-// Returns false at end of input.
+// dropped and does not count. A longer line is read to its end and comes
+// back empty with `toolong` set, so no piece of it is taken for a command of
+// its own. Returns false at end of input.
 static bool readline(char* line, int size, bool& toolong) {
     if (!fgets(line, size, stdin)) return false;
     size_t n = strlen(line);
+    if (n == size_t(size) - 1 && line[n - 1] == '\r') {  // the CR filled the buffer
+        int c = getchar();
+        if (c == '\n')
+            line[n - 1] = '\n';
+        else if (c == EOF)
+            line[--n] = 0;
+        else
+            ungetc(c, stdin);
+    }
     toolong = n == size_t(size) - 1 && line[n - 1] != '\n';
     if (toolong) {
         for (int c = getchar(); c != '\n' && c != EOF;) c = getchar();
@@ -271,11 +283,13 @@ void commandloop() {
     loadbook();
     showboard = 1;
     engineSide = NO_SIDE;
+    analysisMode = 0;
     char line[256];
     for (;;) {
         if (side == engineSide) {
             engineturn();
         } else {
+            if (analysisMode) analysissearch();
             bool toolong = false;
             if (!readline(line, sizeof line, toolong)) return;
             if (toolong) {
@@ -285,6 +299,7 @@ void commandloop() {
                 return;
             }
         }
+        if (analysisMode) engineSide = NO_SIDE;  // even after "new", "go" or "self"
         if (engineSide == NO_SIDE)
             selfPlay = 0;
         else if (selfPlay)

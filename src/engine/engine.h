@@ -27,9 +27,9 @@ inline constexpr char STARTFEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR 
 extern int showboard;
 void refreshroot();
 void commandloop();
-// Games are cut off this many records short of the ply-stack end, so that a
-// search or a perft from the last position still has room for its line.
-constexpr int MAXGAMEPLY = PLYSTACK_SIZE - MOVESTART_SIZE;
+// No legal game is longer; a move beyond it is refused, which keeps room on
+// the ply stack for a search or a perft from the last position.
+constexpr int MAXGAMEPLY = LONGESTGAME;
 bool roomformove();
 // "help": the commands with their arguments, flushed.
 void help();
@@ -56,11 +56,18 @@ extern int recentscores[16];
 // Game flow
 int pliesplayed();
 void newgame();
-void setside(int colour);  // "white" and "black"
+// "white" and "black"; refused (false, nothing changed) when the side that
+// would not be to move is in check.
+bool setside(int colour);
 void takeback(int moves);  // "undo" and "remove"
 void engineturn();
 void hint();
+// Analysis mode, from "analyze" to "exit": the engine plays no side and the
+// command loop runs analysissearch before it waits for each line.
+extern int analysisMode;
 void analyze();
+void exitanalysis();
+void analysissearch();
 void selfplayreset();
 
 // Time allocation, resignation and draw offers. allocatetime sets

@@ -22,7 +22,8 @@ void newgame() {
     blackFirst = 0;
 }
 
-void setside(int colour) {
+bool setside(int colour) {
+    if (incheck(colour ^ 1)) return false;  // its king could be taken
     if (side != colour) {
         positionkey.lo = ~positionkey.lo;
         positionkey.hi = ~positionkey.hi;
@@ -34,6 +35,7 @@ void setside(int colour) {
     side = colour;
     refreshroot();
     engineSide = colour ^ 1;
+    return true;
 }
 
 void takeback(int moves) {
@@ -44,6 +46,7 @@ void takeback(int moves) {
 }
 
 void selfplayreset() {
+    fixedMoveTime = -1;  // self-play runs on its own clocks, not on "st"
     increment = 100;
     ownTime = 0;
     oppTime = 0;
@@ -93,15 +96,12 @@ void engineturn() {
     domove(move);
     if (showboard) showposition();
     refreshroot();
-    if (ponder && !book && std::abs(score) < MATE_BOUND) {
-        search(999999, 0, 63);
-        refreshroot();
-    }
+    // The search leaves the root list in its own order for the move reader.
+    if (ponder && !book && std::abs(score) < MATE_BOUND) search(999999, 0, 63);
 }
 
 void hint() {
     search(moveTime, 0, maxDepth);
-    refreshroot();
     if (!bestmove) return;
     printf("Hint: ");
     printsan(wordmove(bestmove));
@@ -109,10 +109,18 @@ void hint() {
     fflush(stdout);
 }
 
+int analysisMode = 0;
+
 void analyze() {
-    search(9999999, 0, 63);
-    refreshroot();
+    analysisMode = 1;
     engineSide = NO_SIDE;
 }
+
+void exitanalysis() { analysisMode = 0; }  // the engine stays in force mode
+
+// Any line arriving stops the search; a search that ends by itself (a mate
+// found, a single move, the depth limit) waits for the next line, after
+// which the loop runs it again on the position as it then stands.
+void analysissearch() { search(9999999, 0, 63); }
 
 }  // namespace orlek

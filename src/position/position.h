@@ -71,7 +71,11 @@ struct PlyRecord {
 // Fixed capacities.
 constexpr int MOVESTACK_SIZE = 4064;
 constexpr int MOVESTART_SIZE = 64;
-constexpr int PLYSTACK_SIZE = 518;
+// The seventy-five-move rule ends every game within 17,697 plies; the ply
+// stack holds that many game records plus room for a search line above the
+// last of them (a record is 36 bytes: 640 KB in all).
+constexpr int LONGESTGAME = 17700;
+constexpr int PLYSTACK_SIZE = LONGESTGAME + MOVESTART_SIZE;
 constexpr int MAXPLY = 61;  // deepest ply a search node may work at
 
 extern int board[256];

@@ -1,5 +1,6 @@
 // The colour-reversed mirror image of the position and the test that the
 // evaluation scores both images alike.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,24 +9,40 @@
 
 namespace orlek {
 
-// The same square seen from the other side: rank r <-> rank 9 - r.
-static constexpr int mirror(int sq) { return sq ^ 0xF0; }
+static char swapcase(char c) {
+    return std::islower((unsigned char)c) ? char(std::toupper((unsigned char)c))
+                                          : char(std::tolower((unsigned char)c));
+}
 
-static int flipcolour(int piece) { return piece & 7 ? piece ^ 1 : piece; }
-
-void flipposition() {
-    for (int row = 4; row < 8; row++)
-        for (int f = 0; f < 8; f++) {
-            int sq = 16 * row + f, other = mirror(sq);
-            int piece = board[sq];
-            board[sq] = flipcolour(board[other]);
-            board[other] = flipcolour(piece);
-        }
-    castle = (castle & 3) << 2 | (castle >> 2 & 3);
-    if (epsq) epsq = mirror(epsq);
-    side ^= 1;
-    char fen[128];
+// The FEN text of the mirror image, made from the position's own text
+// without touching the position: ranks in reverse order with every piece of
+// the other colour, the other side to move, each side's castling rights
+// given to the other and the en-passant square on the mirrored rank.
+static void mirrortext(char* out, size_t size) {
+    char fen[128], placement[80], stm, rights[8], ep[4];
     writefen(fen);
+    std::sscanf(fen, "%79s %c %7s %3s", placement, &stm, rights, ep);
+    // Rank 1 first: the last rank of the placement is cut off in turn.
+    char mirrored[80];
+    size_t n = 0;
+    for (;;) {
+        char* slash = std::strrchr(placement, '/');
+        for (const char* c = slash ? slash + 1 : placement; *c; c++) mirrored[n++] = swapcase(*c);
+        if (!slash) break;
+        mirrored[n++] = '/';
+        *slash = 0;
+    }
+    mirrored[n] = 0;
+    for (char* c = rights; *c; c++) *c = swapcase(*c);
+    if (ep[0] != '-') ep[1] = char('0' + '9' - ep[1]);
+    std::snprintf(out, size, "%s %c %s %s", mirrored, stm == 'w' ? 'b' : 'w', rights, ep);
+}
+
+// Set up through the FEN reader, so that a mirror image it refuses leaves
+// the position exactly as it was.
+void flipposition() {
+    char fen[128];
+    mirrortext(fen, sizeof fen);
     readfen(fen);
 }
 

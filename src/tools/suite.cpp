@@ -117,6 +117,9 @@ int searchposition(const char* line, int time, int depth, Answer kind, const cha
 }
 
 int evaluateposition(Totals& t) {
+    // The FEN reader has just evaluated the position: without the clear the
+    // cache would answer and leave the terms untouched.
+    clearevalcache();
     memset(evalterms, 0, sizeof evalterms);
     int score = evaluate();
     for (int i = 0; i < 10; i++) {
