@@ -209,7 +209,7 @@ static constexpr Command COMMANDS[] = {
     {"hist", call<printhistory>},  {"tally", call<printtally>},   {"hash", call<printhash>},
     {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand}, {"runsuite", withline<runsuitecommand>},
     {"stress", call<stress>},      {"test", call<fliptest>},      {"pst", call<printpst>},
-    {"name", name},                {"self", self},
+    {"name", name},                {"self", self},                {"uci", ucicommand},
 };
 
 static void replyerror(const char* kind, const char* word, const char* rest) {
@@ -236,7 +236,7 @@ static void readmove(const char* line, const char* word) {
 // dropped. A longer line is read to its end and comes back empty with
 // `toolong` set, so no piece of it is taken for a command of its own.
 // Returns false at end of input.
-static bool readline(char* line, int size, bool& toolong) {
+bool readline(char* line, int size, bool& toolong) {
     if (!fgets(line, size, stdin)) return false;
     size_t n = strlen(line);
     toolong = n == size_t(size) - 1 && line[n - 1] != '\n';
