@@ -44,6 +44,7 @@ bool ownbook;
 // The search under way.
 struct Running {
     bool waiting;    // its answer is held until "stop" (infinite, ponder)
+    bool endless;    // nothing but "stop" ends it: no depth, nodes or time
     bool pondering;  // a ponder search not yet hit
     bool hit;        // "ponderhit" came
     bool quitting;   // "quit" came
@@ -163,12 +164,10 @@ bool duringsearch(const char* text) {
     return false;
 }
 
-// End of input while an answer is held back: nothing can ask for it any
-// more, so the run ends.
+// End of input during a search that only "stop" could end: nothing can
+// stop it any more, so it ends here; the lines put aside still run.
 void inputended() {
-    if (!running.waiting) return;
-    running.quitting = true;
-    halt();
+    if (running.endless) halt();
 }
 
 // Holds the answer of an infinite or ponder search that ended by itself
@@ -461,8 +460,23 @@ int64_t clocktime(const GoArgs& a, int64_t& reserve) {
 }
 
 // The move the engine expects in reply: the second move of its last full
-// line when that line begins with the move played.
-uint32_t pondermove() { return running.pvfirst == bestmove ? running.pvsecond : 0; }
+// line when that line begins with the move played, else the table's move
+// for the position after it.
+uint32_t pondermove() {
+    if (running.pvfirst == bestmove && running.pvsecond) return running.pvsecond;
+    uint32_t reply = 0;
+    domove(wordmove(bestmove));
+    plytop->flags = (plytop->flags & ~IN_CHECK) | uint32_t(incheck(side));
+    TtEntry* e = hashprobe();
+    Move m = wordmove(e && e->info ? e->move : 0);
+    if (moveword(m) && validmove(m)) {
+        domove(m);
+        if (!incheck(side ^ 1)) reply = moveword(m);
+        unmove();
+    }
+    unmove();
+    return reply;
+}
 
 void printbestmove() {
     if (!bestmove) {
@@ -497,6 +511,7 @@ bool go(const char* text) {
     else if (clocks)
         time = clocktime(a, reserve);
     running.waiting = a.infinite || a.ponder;
+    running.endless = running.waiting || (!a.depth && !a.nodes && !a.mate && time == NO_LIMIT);
     if (a.ponder) {
         running.pondering = true;
         running.timed = time != NO_LIMIT;
