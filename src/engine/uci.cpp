@@ -131,6 +131,11 @@ int inputready() {
     return end ? -1 : 0;
 }
 
+void isready(const char*) {
+    printf("readyok\n");
+    fflush(stdout);
+}
+
 void halt() {
     limits.halted = 1;
     running.waiting = false;
@@ -143,8 +148,7 @@ bool duringsearch(const char* text) {
     const char* p = text;
     if (!nexttoken(p, word)) return false;
     if (!strcmp(word, "isready")) {
-        printf("readyok\n");
-        fflush(stdout);
+        isready(text);
     } else if (!strcmp(word, "stop")) {
         halt();
         return true;
@@ -189,11 +193,6 @@ void handshake(const char*) {
     printf("option name OwnBook type check default %s\n", ownbook ? "true" : "false");
     printf("option name Clear Hash type button\n");
     printf("uciok\n");
-    fflush(stdout);
-}
-
-void isready(const char*) {
-    printf("readyok\n");
     fflush(stdout);
 }
 
@@ -534,7 +533,8 @@ bool go(const char* text) {
         }
     }
     if (running.waiting && !running.quitting) holdanswer();
-    if (!book && !a.infinite && (!a.ponder || running.hit)) recordscore(score);
+    // Scores of the engine's own moves only, as on its turn in a game.
+    if (bestmove && !book && !a.infinite && (!a.ponder || running.hit)) recordscore(score);
     refreshroot();
     printbestmove();
     limits = SearchLimits{};
