@@ -310,6 +310,13 @@ TEST(Uci, InputDuringASearch) {
     s.send("go depth 2");
     EXPECT_TRUE(blackmove(lastline(s.until("bestmove"), "bestmove")));
 
+    // "stop" ends a timed search at once: the reserve is not drawn on
+    s.send("position startpos moves d2d4 d7d5");
+    s.send("go wtime 600000 btime 600000");
+    s.until("info depth 4");
+    s.send("stop");
+    s.until("bestmove", 5);
+
     // an infinite search that ends by itself (one legal move) still waits
     s.send("position fen 7k/8/8/8/8/8/1r6/K5r1 w - -");
     s.send("go infinite");

@@ -83,7 +83,7 @@ bool readint(const char* token, long long& n) {
     return end != token && !*end && errno == 0;
 }
 
-// Input to be read, the line put aside first; false at end of input.
+// Takes the first line put aside; false when there is none.
 bool takepending(char* out) {
     if (!pendingsize) return false;
     char* end = static_cast<char*>(memchr(pending, '\n', pendingsize));
