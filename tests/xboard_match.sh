@@ -7,10 +7,15 @@
 #
 # Defaults: 4 games, 0:05 + 0.1 s, /usr/games/sjeng. KEEP=dir keeps the
 # games (games.pgn), xboard's debug log (xboard.debug) and the engine's
-# working directory there instead of a scratch directory.
+# working directory there instead of a scratch directory. UCI=1 talks to the
+# engine in UCI through xboard's adapter, polyglot, which xboard finds on
+# PATH.
 set -u
 opponent=${6:-/usr/games/sjeng}
-for tool in xvfb-run /usr/games/xboard "${opponent%% *}"; do
+export PATH="/usr/games:$PATH"
+adapter=() first=()
+if [ -n "${UCI:-}" ]; then adapter=(polyglot) first=(-fUCI); fi
+for tool in xvfb-run /usr/games/xboard "${opponent%% *}" "${adapter[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed"
         exit 77
@@ -42,7 +47,7 @@ cp "$source_dir/settings.ini" "$source_dir/obook.txt" "$dir/engine/"
 limit=${LIMIT:-420}
 stall=${STALL:-60}
 HOME="$dir/home" timeout -k 10 "$limit" xvfb-run -a /usr/games/xboard \
-    -fcp "$engine" -fd "$dir/engine" \
+    -fcp "$engine" -fd "$dir/engine" "${first[@]}" \
     -scp "$opponent" -sd "$dir/opponent" \
     -mg "$games" -tc "$tc" -inc "$inc" -matchMode true -noGUI -xexit -autoflag \
     -sgf "$dir/games.pgn" -debug -nameOfDebugFile "$dir/xboard.debug" \

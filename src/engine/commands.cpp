@@ -1,6 +1,5 @@
 // The command loop: reads the front end's lines, runs commands in the order
 // of the table below, and reads everything else as a move.
-#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include "engine/engine.h"
@@ -10,8 +9,6 @@
 #include "tools/tools.h"
 
 namespace orlek {
-
-static constexpr char VERSION[] = "091007 QV";
 
 void refreshroot() {
     ply = 1;
@@ -58,17 +55,8 @@ static bool xboard(const char*) {
     return true;
 }
 
-// A half-move count beyond the seventy-five-move rule comes from no game;
-// bounded, the counter stays far from overflow however long play goes on.
-static constexpr int MAXFIFTY = 150;
-
 static bool setboard(const char* line) {
-    if (!readfen(strlen(line) > 9 ? line + 9 : "")) return true;
-    int halfmoves = 0, fullmoves = 1;
-    sscanf(line, "setboard %*s %*s %*s %*s %d %d", &halfmoves, &fullmoves);
-    fifty = std::clamp(halfmoves, 0, MAXFIFTY);
-    drawOffers = 0;
-    blackFirst = side == BLACK;
+    setupfen(strlen(line) > 9 ? line + 9 : "");
     return true;
 }
 
@@ -218,6 +206,7 @@ static constexpr Command COMMANDS[] = {
     {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand}, {"runsuite", withline<runsuitecommand>},
     {"stress", call<stress>},      {"test", call<fliptest>},      {"pst", call<printpst>},
     {"name", name},                {"self", self},                {"help", call<help>},
+    {"uci", ucicommand},
 };
 
 // A line that is no command: a move of the side to move, or an error reply.
@@ -235,11 +224,11 @@ static void readmove(const char* line, const char* word) {
     if (showboard) showposition();
 }
 
-// Reads one line of up to 254 characters; a CR before the line end is
+// Reads one line of up to `size` - 2 characters; a CR before the line end is
 // dropped and does not count. A longer line is read to its end and comes
 // back empty with `toolong` set, so no piece of it is taken for a command of
 // its own. Returns false at end of input.
-static bool readline(char* line, int size, bool& toolong) {
+bool readline(char* line, int size, bool& toolong) {
     if (!fgets(line, size, stdin)) return false;
     size_t n = strlen(line);
     if (n == size_t(size) - 1 && line[n - 1] == '\r') {  // the CR filled the buffer

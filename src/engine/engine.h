@@ -22,7 +22,12 @@ void initonce();
 // exit status.
 int runengine();
 
+// The protocol spoken: xboard from the start, UCI once "uci" has come.
+enum Protocol { XBOARD, UCI };
+extern int protocol;
+
 // Command loop
+inline constexpr char VERSION[] = "091007 QV";
 inline constexpr char STARTFEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 extern int showboard;
 void refreshroot();
@@ -33,6 +38,15 @@ constexpr int MAXGAMEPLY = LONGESTGAME;
 bool roomformove();
 // "help": the commands with their arguments, flushed.
 void help();
+// Reads one line of the input (see commands.cpp); false at end of input.
+bool readline(char* line, int size, bool& toolong);
+
+// UCI: "uci" hands the rest of the run to ucicommand, which returns false
+// when the program is to end. During a search the input test is ucipoll
+// (true: stop now) and the thinking lines go out through uciinfo.
+bool ucicommand(const char* line);
+int ucipoll();
+void uciinfo(int score, int64_t elapsed, int bound);
 
 // Game settings
 constexpr int NO_SIDE = 2;
@@ -47,6 +61,9 @@ extern char opponentName[256];
 // The time per move set by "st" in milliseconds, or -1 while the clocks
 // decide ("level" returns to them).
 extern int64_t fixedMoveTime;
+// Moves left to the next time control when the front end says so (UCI's
+// movestogo), else 0 and the level decides.
+extern int movesToGo;
 // Taken off the "st" time so that the move never arrives late.
 constexpr int64_t ST_MARGIN = 100;
 
@@ -56,6 +73,9 @@ extern int recentscores[16];
 // Game flow
 int pliesplayed();
 void newgame();
+// Sets up a FEN with its half-move count ("setboard", UCI's "position");
+// false, with the position unchanged, when the FEN reader refuses it.
+bool setupfen(const char* fen);
 // "white" and "black"; refused (false, nothing changed) when the side that
 // would not be to move is in check.
 bool setside(int colour);
@@ -74,6 +94,7 @@ void selfplayreset();
 // `moveTime` (and takes the 100 ms off both clocks) and returns the reserve.
 int64_t allocatetime();
 void aftersearch(int score);
+void recordscore(int score);  // the score history alone
 
 // Opening book: loadbook marks the book's positions in the transposition
 // table (from the start position, which it leaves set up); choosebookmove

@@ -1,5 +1,6 @@
 // The game as the command loop plays it: game commands that change the
 // position or the sides, and the engine's turn.
+#include <algorithm>
 #include <cstdlib>
 #include "engine/engine.h"
 #include "movegen/movegen.h"
@@ -20,6 +21,20 @@ void newgame() {
     engineSide = BLACK;
     drawOffers = 0;
     blackFirst = 0;
+}
+
+// A half-move count beyond the seventy-five-move rule comes from no game;
+// bounded, the counter stays far from overflow however long play goes on.
+static constexpr int MAXFIFTY = 150;
+
+bool setupfen(const char* fen) {
+    if (!readfen(fen)) return false;
+    int halfmoves = 0;
+    sscanf(fen, "%*s %*s %*s %*s %d", &halfmoves);
+    fifty = std::clamp(halfmoves, 0, MAXFIFTY);
+    drawOffers = 0;
+    blackFirst = side == BLACK;
+    return true;
 }
 
 bool setside(int colour) {

@@ -14,6 +14,8 @@ int maxDepth = 63;
 int ponder = 0, selfPlay = 0, drawOffers = 0, blackFirst = 0;
 char opponentName[256];
 int64_t fixedMoveTime = -1;
+int movesToGo = 0;
+int protocol = XBOARD;
 
 uint32_t bestmove;
 int recentscores[16];

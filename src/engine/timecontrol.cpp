@@ -14,12 +14,12 @@ int64_t allocatetime() {
         return 0;
     }
     int64_t T = ownTime, O = oppTime, D, t;
-    if (movesPerControl <= 0) {
+    if (movesToGo <= 0 && movesPerControl <= 0) {
         D = 25 - std::min(std::abs(recentscores[0]) / 25, 20);
         t = T / D + increment + (T - O) / 2;
     } else {
         int n = (pliesplayed() + blackFirst) / 2;
-        D = movesPerControl - n % movesPerControl;
+        D = movesToGo > 0 ? movesToGo : movesPerControl - n % movesPerControl;
         t = T / D + (T - O) / 3;
     }
     if (t < 0) t = T / (D + 1);
@@ -37,13 +37,17 @@ int64_t allocatetime() {
 // a resignation or a draw offer to make sense.
 static bool clocksallowoffers() { return oppTime > 1000 && ownTime / 4 < oppTime; }
 
+void recordscore(int score) {
+    for (int i = 15; i > 0; i--) recentscores[i] = recentscores[i - 1];
+    recentscores[0] = score;
+}
+
 void aftersearch(int score) {
     int* r = recentscores;
     if (clocksallowoffers() && score < -600 && r[0] < -600 && r[1] < -600) printf("resign\n");
     int change = std::abs(r[0] - score);
     for (int i = 1; i < 16; i++) change += std::abs(r[i] - r[i - 1]);
-    for (int i = 15; i > 0; i--) r[i] = r[i - 1];
-    r[0] = score;
+    recordscore(score);
     if (drawOffers < 4 && pliesplayed() > 40 && clocksallowoffers() && change < 10) {
         printf("offer draw\n");
         drawOffers++;

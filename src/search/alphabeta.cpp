@@ -1,5 +1,7 @@
 // The alpha-beta node procedure: table cutoffs, mate-distance bounds, null
 // move, check extension, draws by repetition, fifty moves and material.
+#include <algorithm>
+#include "engine/engine.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
@@ -13,7 +15,14 @@ bool noroom() {
 
 bool timeup() {
     nexttimecheck = stats.nodes + 4096;
-    if (nowms() <= deadline && !inputwaiting()) return false;
+    if (nodelimit) {
+        if (stats.nodes >= nodelimit) {
+            stopsearch = 1;
+            return true;
+        }
+        nexttimecheck = std::min(nexttimecheck, nodelimit);
+    }
+    if (nowms() <= deadline && !(protocol == UCI ? ucipoll() : inputwaiting())) return false;
     stopsearch = 1;
     return true;
 }

@@ -13,7 +13,12 @@ namespace orlek {
 int rootalpha, rootbeta, iterdepth;
 double ebf;
 
-static int64_t elapsed;
+static int64_t start, elapsed;
+// What this search may spend: milliseconds from its start, and the reserve
+// it may draw on once.
+static int64_t budget, reserve;
+uint64_t nodelimit;
+SearchLimits limits;
 
 static void resetstats() {
     stats = SearchStats{};
@@ -33,30 +38,50 @@ static void printhead(int score) {
     printf("%2d %5d %6" PRId64 " %8" PRIu64 " ", iterdepth, score, elapsed / 10, stats.nodes);
 }
 
-static void thinkingline(int score) {
-    printhead(score);
-    int j = 1;
-    for (; j < pvlength[1] && plytop < plystack + PLYSTACK_SIZE - 1; j++) {
+void walkpv(void (*visit)(const Move& m, int j), void (*made)(int check, int j)) {
+    for (int j = 1; j < pvlength[1] && plytop < plystack + PLYSTACK_SIZE - 1; j++) {
         Move m = wordmove(pv[1][j]);
         if (!validmove(m)) break;
-        printsan(m);
+        visit(m, j);
         domove(m);
         int check = incheck(side);
         if (check) plytop->flags |= IN_CHECK;
         else plytop->flags &= ~IN_CHECK;
-        printf(check ? "+ " : " ");
-        if (showboard && j % 8 == 0) printf("\n%25s", "");
+        made(check, j);
     }
-    printf("     \n");
-    fflush(stdout);
     while (ply > 1) unmove();
 }
 
-static void windowline(int score, const char* mark) {
+static void thinkingline(int score) {
+    if (protocol == UCI) return uciinfo(score, elapsed, BOUND_EXACT);
     printhead(score);
-    printf("%s             \n", mark);
+    walkpv([](const Move& m, int) { printsan(m); },
+           [](int check, int j) {
+               printf(check ? "+ " : " ");
+               if (showboard && j % 8 == 0) printf("\n%25s", "");
+           });
+    printf("     \n");
     fflush(stdout);
 }
+
+// The line of an iteration that failed high (+++) or low (---).
+static void windowline(int score, int bound) {
+    if (protocol == UCI) return uciinfo(score, elapsed, bound);
+    printhead(score);
+    printf("%s             \n", bound == BOUND_LOWER ? "+++" : "---");
+    fflush(stdout);
+}
+
+void extendsearch(int64_t movetime, int64_t extra) {
+    int64_t now = nowms();
+    budget = now - start + movetime;
+    deadline = now + movetime;
+    reserve = extra;
+}
+
+// A search stopped from outside, or one that has spent its nodes, does not
+// draw on the reserve.
+static bool mustfinish() { return reserve == 0 || limits.halted || (nodelimit && stats.nodes >= nodelimit); }
 
 // Drops the illegal root moves and scores the others by a quiescence
 // search; returns the number of legal moves.
@@ -154,7 +179,9 @@ static int searchroot(const Move& m, int first, int alpha) {
 
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     int result = recentscores[0];
-    int64_t start = nowms();
+    start = nowms();
+    budget = moveTime;
+    reserve = reserveTime;
     ebf = 2.0;
     int samples = 1;
     ply = 1;
@@ -194,17 +221,19 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     }
     sortroot();
     bestmove = moveword(*movestart[0]);
-    printf("move=%d maxtime=%" PRId64 " reserve=%" PRId64 " idepth=%d\n", (halfmoves() + 2) / 2, moveTime,
-           reserveTime, startdepth);
+    if (protocol == XBOARD)
+        printf("move=%d maxtime=%" PRId64 " reserve=%" PRId64 " idepth=%d\n", (halfmoves() + 2) / 2, moveTime,
+               reserveTime, startdepth);
     if (moveTime < 200) startdepth = 1;
     iterdepth = startdepth;
     resetstats();
-    nexttimecheck = 4096;
+    nodelimit = limits.nodes;
+    nexttimecheck = nodelimit && nodelimit < 4096 ? nodelimit : 4096;
     stopsearch = 0;
 
     int lastalpha = -INFINITE;
     int64_t q = 0;
-    while (iterdepth <= maxDepth) {
+    while (iterdepth <= maxDepth && !limits.halted) {
         pvlength[1] = 1;
         int alpha = rootalpha, best = -INFINITE, second = -INFINITE;
         Move* bestslot = nullptr;
@@ -239,13 +268,13 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
         lastalpha = alpha;
         if (alpha <= rootalpha) {
             if (best > -INFINITE) {
-                windowline(best, "---");
+                windowline(best, BOUND_UPPER);
                 bestslot->score = 10000000;
             }
             rootalpha = rootalpha < result - 40 || result - 120 > best ? -INFINITE : std::max(result - 120, -INFINITE);
             state = BOUND_UPPER;
         } else if (alpha >= rootbeta) {
-            windowline(alpha, "+++");
+            windowline(alpha, BOUND_LOWER);
             bestslot->score = 10000000;
             rootbeta = result + 40 < rootbeta || alpha > result + 120 ? INFINITE : std::min(result + 120, INFINITE);
             state = BOUND_LOWER;
@@ -260,18 +289,22 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
                 samples++;
             }
             q = n;
-            if (elapsed > moveTime && state == BOUND_EXACT) {
+            if (elapsed > budget && state == BOUND_EXACT) {
                 result = alpha;
                 break;
             }
             if (iterdepth % 2 == 0 && exactroot && second > -INFINITE && best - second > 100 &&
-                state == BOUND_EXACT && elapsed > moveTime / 3) {
+                state == BOUND_EXACT && elapsed > budget / 3) {
                 result = alpha;
                 break;
             }
             if (legal < 2) break;
             if (best > MATE_BOUND && iterdepth > 9999 - best) {
                 result = alpha;  // the mate found, not the score the search started from
+                break;
+            }
+            if (limits.mate && best >= INFINITE - 2 * limits.mate) {
+                result = alpha;
                 break;
             }
             iterdepth++;
@@ -282,16 +315,17 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
             rootbeta = std::min(alpha + 40, INFINITE);
         }
         if (stopsearch) {
-            if (reserveTime == 0) break;
+            if (mustfinish()) break;
             if (state == BOUND_EXACT && (result - recenttrend()) / 15 == 0) break;
             stopsearch = 0;
-            deadline += reserveTime;
-            reserveTime = 0;
+            deadline += reserve;
+            reserve = 0;
         }
     }
 
     ebf = std::min(ebf / samples, 9.9);
     nexttimecheck = 0;
+    nodelimit = 0;
     logblunder(lastalpha, result);
     if (showboard) printstats(legal);
     return result;

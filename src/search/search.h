@@ -82,6 +82,24 @@ int inputwaiting();  // 1 when unread data waits on a terminal or pipe stdin
 
 // Driver
 extern int rootalpha, rootbeta, iterdepth;
+// Limits a protocol may set for the next search besides its time and depth;
+// the protocol clears them again.
+struct SearchLimits {
+    uint64_t nodes;  // stop after about this many nodes
+    int mate;        // stop once a mate in this many moves is found
+    int halted;      // set from outside: stop at once, without the reserve
+};
+extern SearchLimits limits;
+// The node limit of the running search (0: none), taken from `limits` once
+// its root moves are scored.
+extern uint64_t nodelimit;
+// From now on the running search may spend `movetime` more milliseconds and
+// a reserve of `extra` (a ponder search that becomes the engine's own).
+void extendsearch(int64_t movetime, int64_t extra);
+// Makes the still valid moves of the principal variation one by one, calling
+// `visit` before each (the display form reads the board) and `made` with the
+// check flag after it; then takes them all back.
+void walkpv(void (*visit)(const Move& m, int j), void (*made)(int check, int j));
 extern double ebf;
 // Searches the root list of the current position within the time and depth
 // given; leaves the best root move in `bestmove`.

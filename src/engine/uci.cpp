@@ -1,0 +1,631 @@
+// The UCI protocol: handshake and options, position set-up through the FEN
+// and move readers, "go" in all its forms onto the game's book, time
+// allocation and search, and the engine's UCI output. Input that arrives
+// during a search is read by the search's input test: "isready", "stop",
+// "ponderhit" and "quit" act at once, everything else waits for the end.
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include "engine/engine.h"
+#include "eval/eval.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+
+namespace orlek {
+
+namespace {
+
+// A position command carries the whole game, five or six characters a ply,
+// and no legal game is longer than MAXGAMEPLY plies.
+constexpr int LINESIZE = 1 << 17;
+constexpr int TOKENSIZE = 128;
+// Milliseconds of a search that only "stop" (or its own end) finishes.
+constexpr int64_t NO_LIMIT = int64_t(1) << 40;
+
+char line[LINESIZE];
+// Lines read during a search that wait for its end, each ending in '\n'.
+char pending[4 * LINESIZE];
+size_t pendingsize;
+
+// The position as the front end last set it, normalised: "startpos" or the
+// FEN fields, then " moves" and the moves, single blanks between words.
+char current[LINESIZE];
+// Whether the next position command may continue the current game from
+// the position on the board rather than set it up afresh (not after the
+// tables, and with them the book, were replaced or cleared).
+bool continuable;
+bool ownbook;
+
+// The search under way.
+struct Running {
+    bool waiting;    // its answer is held until "stop" (infinite, ponder)
+    bool endless;    // nothing but "stop" ends it: no depth, nodes or time
+    bool pondering;  // a ponder search not yet hit
+    bool hit;        // "ponderhit" came
+    bool quitting;   // "quit" came
+    bool timed;      // a ponderhit starts the budget below
+    int64_t budget, reserve;
+    uint32_t pvfirst, pvsecond;  // the first two moves of the last full line
+} running;
+
+void infostring(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    printf("info string ");
+    vprintf(format, args);
+    printf("\n");
+    fflush(stdout);
+    va_end(args);
+}
+
+// Copies the next blank-separated word of *p into token (cut to its size)
+// and moves *p past it; false when none is left.
+bool nexttoken(const char*& p, char* token) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+    if (!*p) return false;
+    size_t n = 0;
+    for (; *p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r'; p++)
+        if (n < TOKENSIZE - 1) token[n++] = *p;
+    token[n] = 0;
+    return true;
+}
+
+// A whole decimal number, nothing else in the word.
+bool readint(const char* token, long long& n) {
+    char* end;
+    errno = 0;
+    n = strtoll(token, &end, 10);
+    return end != token && !*end && errno == 0;
+}
+
+// Takes the first line put aside; false when there is none.
+bool takepending(char* out) {
+    if (!pendingsize) return false;
+    char* end = static_cast<char*>(memchr(pending, '\n', pendingsize));
+    size_t n = size_t(end - pending) + 1;
+    memcpy(out, pending, n);
+    out[n] = 0;
+    memmove(pending, pending + n, pendingsize - n);
+    pendingsize -= n;
+    return true;
+}
+
+void putaside(const char* text) {
+    size_t n = strlen(text);
+    if (pendingsize + n + 1 > sizeof pending) return;
+    memcpy(pending + pendingsize, text, n);
+    pendingsize += n;
+    if (!n || text[n - 1] != '\n') pending[pendingsize++] = '\n';
+}
+
+// Reads the next line from standard input; an over-long one is refused
+// whole. False at end of input.
+bool readinput(char* out) {
+    for (;;) {
+        bool toolong = false;
+        if (!readline(out, LINESIZE, toolong)) return false;
+        if (!toolong) return true;
+        infostring("line too long, ignored");
+    }
+}
+
+// Whether input can be read without waiting, whether it lies in the input
+// stream's buffer already or on the descriptor: 1 yes, 0 no, -1 end of input.
+int inputready() {
+    int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags < 0) return 0;
+    fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK);
+    int c = getc(stdin);
+    fcntl(STDIN_FILENO, F_SETFL, flags);
+    if (c != EOF) {
+        ungetc(c, stdin);
+        return 1;
+    }
+    int end = feof(stdin);
+    clearerr(stdin);
+    return end ? -1 : 0;
+}
+
+void isready(const char*) {
+    printf("readyok\n");
+    fflush(stdout);
+}
+
+void halt() {
+    limits.halted = 1;
+    running.waiting = false;
+}
+
+// A line that arrived while the engine searches (or holds an answer back);
+// true when the search must end now.
+bool duringsearch(const char* text) {
+    char word[TOKENSIZE];
+    const char* p = text;
+    if (!nexttoken(p, word)) return false;
+    if (!strcmp(word, "isready")) {
+        isready(text);
+    } else if (!strcmp(word, "stop")) {
+        halt();
+        return true;
+    } else if (!strcmp(word, "quit")) {
+        running.quitting = true;
+        halt();
+        return true;
+    } else if (!strcmp(word, "ponderhit")) {
+        if (!running.pondering) return false;
+        running.pondering = false;
+        running.hit = true;
+        running.waiting = false;
+        if (running.timed) extendsearch(running.budget, running.reserve);
+    } else {
+        putaside(text);
+    }
+    return false;
+}
+
+// End of input during a search that only "stop" could end: nothing can
+// stop it any more, so it ends here; the lines put aside still run.
+void inputended() {
+    if (running.endless) halt();
+}
+
+// Holds the answer of an infinite or ponder search that ended by itself
+// until the front end asks for it.
+void holdanswer() {
+    static char held[LINESIZE];
+    while (running.waiting) {
+        if (!readinput(held)) return inputended();
+        duringsearch(held);
+    }
+}
+
+void handshake(const char*) {
+    printf("id name Orlek %s\n", VERSION);
+    printf("id author the Orlek developers\n");
+    printf("option name Hash type spin default %u min 1 max 1024\n", hashsize / HASH_UNITS);
+    printf("option name Eval Cache type spin default %u min 1 max 1024\n", ehashsize / EHASH_UNITS);
+    printf("option name Ponder type check default false\n");
+    printf("option name OwnBook type check default %s\n", ownbook ? "true" : "false");
+    printf("option name Clear Hash type button\n");
+    printf("uciok\n");
+    fflush(stdout);
+}
+
+// The sizes keep the "hashsize" rule; a refused size changes nothing.
+void tablesize(const char* name, const char* value, uint32_t units, bool (*alloc)(uint32_t),
+               const char* table) {
+    long long n;
+    if (!readint(value, n) || n < 1 || n > 1024) return infostring("%s takes 1 to 1024, not \"%s\"", name, value);
+    if (resizetable(int(n), units, alloc, table)) continuable = false;
+}
+
+void checkoption(const char* name, const char* value, bool* setting) {
+    if (!strcasecmp(value, "true") || !strcasecmp(value, "false")) {
+        if (setting) *setting = !strcasecmp(value, "true");
+        return;
+    }
+    infostring("%s takes true or false, not \"%s\"", name, value);
+}
+
+void setoption(const char* text) {
+    char name[LINESIZE / 4] = "", value[LINESIZE / 4] = "", token[TOKENSIZE];
+    const char* p = text;
+    nexttoken(p, token);
+    char* into = nullptr;
+    while (nexttoken(p, token)) {
+        if (!into && !strcmp(token, "name")) {
+            into = name;
+        } else if (into == name && !strcmp(token, "value")) {
+            into = value;
+        } else if (into && strlen(into) + strlen(token) + 2 < sizeof name) {
+            if (*into) strcat(into, " ");
+            strcat(into, token);
+        }
+    }
+    if (!strcasecmp(name, "Hash"))
+        tablesize("Hash", value, HASH_UNITS, hashalloc, "hash table");
+    else if (!strcasecmp(name, "Eval Cache"))
+        tablesize("Eval Cache", value, EHASH_UNITS, evalcachealloc, "evaluation cache");
+    else if (!strcasecmp(name, "Ponder"))
+        checkoption("Ponder", value, nullptr);
+    else if (!strcasecmp(name, "OwnBook"))
+        checkoption("OwnBook", value, &ownbook);
+    else if (!strcasecmp(name, "Clear Hash")) {
+        hashclear();
+        clearevalcache();
+        continuable = false;
+    } else
+        infostring("no option \"%s\"", name);
+}
+
+void ucinewgame(const char*) {
+    newgame();
+    engineSide = NO_SIDE;
+    strcpy(current, "startpos moves");
+    continuable = true;
+}
+
+// Plays one move of a position command; false when it is no legal move here.
+bool playmove(const char* text) {
+    size_t n = strlen(text);
+    if (n < 4 || n > 5 || (n == 5 && !strchr("nbrqNBRQ", text[4]))) return false;
+    Move move = parsemove(text);
+    if (!moveword(move)) return false;
+    if (!roomformove()) return false;
+    domove(move);
+    if (incheck(side ^ 1)) {
+        unmove();
+        return false;
+    }
+    refreshroot();
+    return true;
+}
+
+// Plays the moves of `text` from its word `from` on; false, with the
+// refused move named and `made` moves played, when one is refused.
+bool playmoves(const char* p, int& made) {
+    char token[TOKENSIZE];
+    for (made = 0; nexttoken(p, token); made++) {
+        if (!playmove(token)) {
+            infostring("illegal move %s, position not changed", token);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where the moves begin in a normalised position text.
+const char* movespart(const char* text) { return strstr(text, " moves") + 6; }
+
+bool isstartposition() {
+    char fen[96];
+    writefen(fen);
+    return !strncmp(fen, STARTFEN, strlen(STARTFEN));
+}
+
+enum SetupResult { SET_UP, FEN_REFUSED, MOVE_REFUSED };
+
+// Sets up the normalised position text afresh, telling the reason of a
+// refusal: a refused FEN changes nothing, a refused move leaves the position
+// half made.
+SetupResult setup(const char* text) {
+    const char* moves = movespart(text);
+    if (!strncmp(text, "startpos", 8)) {
+        setupfen(STARTFEN);
+    } else {
+        char fen[LINESIZE];
+        size_t n = size_t(moves - 6 - text);
+        memcpy(fen, text, n);
+        fen[n] = 0;
+        // The reader names its refusal itself; the line is finished here.
+        printf("info string ");
+        if (!setupfen(fen)) {
+            printf(" (FEN \"%s\" refused, position not changed)\n", fen);
+            fflush(stdout);
+            return FEN_REFUSED;
+        }
+        writefen(fen);
+        printf("position %s\n", fen);
+        fflush(stdout);
+    }
+    if (isstartposition()) loadbook();
+    int made;
+    return playmoves(moves, made) ? SET_UP : MOVE_REFUSED;
+}
+
+// Brings the text of a position command into the normalised form; false
+// when it names no position.
+bool normalise(const char* text, char* out) {
+    char token[TOKENSIZE];
+    const char* p = text;
+    nexttoken(p, token);
+    if (!nexttoken(p, token)) return false;
+    size_t n = 0;
+    auto append = [&](const char* word) {
+        size_t k = strlen(word);
+        if (n + k + 2 >= LINESIZE) return false;
+        if (n) out[n++] = ' ';
+        memcpy(out + n, word, k);
+        out[n += k] = 0;
+        return true;
+    };
+    if (!strcmp(token, "startpos")) {
+        append("startpos");
+        if (nexttoken(p, token) && strcmp(token, "moves")) return false;
+    } else if (!strcmp(token, "fen")) {
+        int fields = 0;
+        while (nexttoken(p, token) && strcmp(token, "moves"))
+            if (fields++ < 6) append(token);
+        if (!fields) return false;
+    } else {
+        return false;
+    }
+    append("moves");
+    while (nexttoken(p, token))
+        if (!append(token)) return false;
+    return true;
+}
+
+// The moves of `wanted` beyond those of the current game, when it
+// continues the current game; else nullptr.
+const char* continuation(const char* wanted) {
+    size_t n = strlen(current);
+    if (!continuable || strncmp(wanted, current, n) || (wanted[n] && wanted[n] != ' ')) return nullptr;
+    return wanted + n;
+}
+
+void position(const char* text) {
+    static char wanted[LINESIZE];
+    if (!normalise(text, wanted)) return infostring("position needs startpos or fen, and moves after them");
+    if (const char* extra = continuation(wanted)) {
+        int made;
+        if (playmoves(extra, made)) {
+            strcpy(current, wanted);
+            return;
+        }
+        while (made-- > 0 && plytop > plystack) unmove();
+        if (made < 0) return refreshroot();
+    } else {
+        SetupResult result = setup(wanted);
+        if (result == FEN_REFUSED) return;
+        continuable = true;
+        if (result == SET_UP) return (void)strcpy(current, wanted);
+    }
+    // Back to the position the front end set last, which was sound.
+    setup(current);
+}
+
+// What "go" asked for.
+struct GoArgs {
+    long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1;
+    long long depth = 0, nodes = 0, mate = 0;
+    bool infinite = false, ponder = false;
+};
+
+// Reads the words of "go"; a bad or unknown word is told and left out.
+void readgo(const char* text, GoArgs& a) {
+    struct Number {
+        const char* word;
+        long long GoArgs::*field;
+        bool time;  // a clock reading: below zero counts as zero
+    } numbers[] = {{"wtime", &GoArgs::wtime, true},     {"btime", &GoArgs::btime, true},
+                   {"winc", &GoArgs::winc, true},       {"binc", &GoArgs::binc, true},
+                   {"movetime", &GoArgs::movetime, true}, {"movestogo", &GoArgs::movestogo, false},
+                   {"depth", &GoArgs::depth, false},    {"nodes", &GoArgs::nodes, false},
+                   {"mate", &GoArgs::mate, false}};
+    char token[TOKENSIZE], number[TOKENSIZE];
+    const char* p = text;
+    nexttoken(p, token);
+    while (nexttoken(p, token)) {
+        if (!strcmp(token, "infinite")) {
+            a.infinite = true;
+            continue;
+        }
+        if (!strcmp(token, "ponder")) {
+            a.ponder = true;
+            continue;
+        }
+        const Number* k = nullptr;
+        for (const Number& candidate : numbers)
+            if (!strcmp(token, candidate.word)) k = &candidate;
+        if (!k) {
+            infostring("go: \"%s\" not understood", token);
+            continue;
+        }
+        // A word that is no number is not taken as this one's value.
+        const char* back = p;
+        long long n;
+        bool read = nexttoken(p, number) && readint(number, n);
+        if (!read) p = back;
+        if (!read || (!k->time && n <= 0)) {
+            infostring("go: %s needs a number above 0", token);
+            continue;
+        }
+        a.*(k->field) = k->time ? std::max(n, 0LL) : n;
+    }
+}
+
+// Sets the clocks of the side to move as its own time and returns the
+// time for the move, the reserve in `reserve`.
+int64_t clocktime(const GoArgs& a, int64_t& reserve) {
+    long long own = side == WHITE ? a.wtime : a.btime, opp = side == WHITE ? a.btime : a.wtime;
+    ownTime = own;
+    oppTime = opp >= 0 ? opp : own;
+    increment = side == WHITE ? a.winc : a.binc;
+    movesToGo = int(std::min(a.movestogo, 1000LL));
+    movesPerControl = 0;
+    fixedMoveTime = -1;
+    reserve = allocatetime();
+    return moveTime;
+}
+
+// The move the engine expects in reply: the second move of its last full
+// line when that line begins with the move played, else the table's move
+// for the position after it.
+uint32_t pondermove() {
+    if (running.pvfirst == bestmove && running.pvsecond) return running.pvsecond;
+    uint32_t reply = 0;
+    domove(wordmove(bestmove));
+    plytop->flags = (plytop->flags & ~IN_CHECK) | uint32_t(incheck(side));
+    TtEntry* e = hashprobe();
+    Move m = wordmove(e && e->info ? e->move : 0);
+    if (moveword(m) && validmove(m)) {
+        domove(m);
+        if (!incheck(side ^ 1)) reply = moveword(m);
+        unmove();
+    }
+    unmove();
+    return reply;
+}
+
+void printbestmove() {
+    if (!bestmove) {
+        printf("bestmove 0000\n");
+    } else {
+        printf("bestmove ");
+        printmove(wordmove(bestmove));
+        if (uint32_t reply = pondermove()) {
+            printf(" ponder ");
+            printmove(wordmove(reply));
+        }
+        printf("\n");
+    }
+    fflush(stdout);
+}
+
+bool go(const char* text) {
+    GoArgs a;
+    readgo(text, a);
+    running = Running{};
+    limits = SearchLimits{};
+    limits.nodes = uint64_t(a.nodes);
+    limits.mate = int(std::min(a.mate, 31LL));
+    int depth = a.depth ? int(std::min(a.depth, 63LL)) : 63;
+    // A mate in n shows within 2n - 1 plies; two more let the checks at the
+    // end of the line resolve.
+    if (limits.mate) depth = std::min(depth, 2 * limits.mate + 1);
+    int64_t time = NO_LIMIT, reserve = 0;
+    bool clocks = (side == WHITE ? a.wtime : a.btime) >= 0;
+    if (a.movetime >= 0)
+        time = std::max<int64_t>(a.movetime - ST_MARGIN, 0);
+    else if (clocks)
+        time = clocktime(a, reserve);
+    running.waiting = a.infinite || a.ponder;
+    running.endless = running.waiting || (!a.depth && !a.nodes && !a.mate && time == NO_LIMIT);
+    if (a.ponder) {
+        running.pondering = true;
+        running.timed = time != NO_LIMIT;
+        running.budget = time;
+        running.reserve = reserve;
+        time = NO_LIMIT;
+        reserve = 0;
+    }
+    bool book = false;
+    if (ownbook && !a.infinite && !a.mate && pliesplayed() < 24) {
+        printf("info string book ");  // choosebookmove ends the line with the book moves
+        book = choosebookmove();
+    }
+    int score = 0;
+    if (!book) {
+        score = search(time, reserve, depth);
+        if (!bestmove) {
+            printf("info depth 0 score %s\n", incheck(side) ? "mate 0" : "cp 0");
+            fflush(stdout);
+        }
+    }
+    if (running.waiting && !running.quitting) holdanswer();
+    // Scores of the engine's own moves only, as on its turn in a game.
+    if (bestmove && !book && !a.infinite && (!a.ponder || running.hit)) recordscore(score);
+    refreshroot();
+    printbestmove();
+    limits = SearchLimits{};
+    movesToGo = 0;
+    return !running.quitting;
+}
+
+struct UciCommand {
+    const char* word;
+    void (*run)(const char* line);
+};
+
+void nothing(const char*) {}
+
+constexpr UciCommand UCI_COMMANDS[] = {
+    {"uci", handshake},   {"isready", isready}, {"setoption", setoption}, {"ucinewgame", ucinewgame},
+    {"position", position}, {"stop", nothing},  {"ponderhit", nothing},   {"debug", nothing},
+    {"register", nothing},
+};
+
+// Runs one line; false when the program is to end.
+bool ucirun(const char* text) {
+    char word[TOKENSIZE];
+    const char* p = text;
+    if (!nexttoken(p, word)) return true;
+    if (!strcmp(word, "quit")) return false;
+    if (!strcmp(word, "go")) return go(text);
+    for (const UciCommand& c : UCI_COMMANDS)
+        if (!strcmp(word, c.word)) {
+            c.run(text);
+            return true;
+        }
+    infostring("unknown command %s", word);
+    return true;
+}
+
+}  // namespace
+
+int ucipoll() {
+    static char text[LINESIZE];
+    // Read on only while the lines put aside still have room.
+    while (pendingsize + LINESIZE < sizeof pending) {
+        int ready = inputready();
+        if (ready < 0) inputended();
+        if (ready <= 0) return limits.halted;
+        if (!readinput(text)) {
+            inputended();
+            return limits.halted;
+        }
+        if (duringsearch(text)) return 1;
+    }
+    return 0;
+}
+
+void uciinfo(int score, int64_t elapsed, int bound) {
+    int seldepth = std::max({stats.seldepth, stats.qseldepth, iterdepth + 1}) - 1;
+    printf("info depth %d seldepth %d score ", iterdepth, seldepth);
+    if (score > MATE_BOUND)
+        printf("mate %d", (INFINITE - score + 1) / 2);
+    else if (score < -MATE_BOUND)
+        printf("mate -%d", (INFINITE + score) / 2);
+    else
+        printf("cp %d", score);
+    if (bound != BOUND_EXACT) printf(bound == BOUND_LOWER ? " lowerbound" : " upperbound");
+    uint64_t nps = stats.nodes * 1000 / uint64_t(std::max<int64_t>(elapsed, 1));
+    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", stats.nodes, nps, elapsed,
+           uint32_t(std::min<uint64_t>(uint64_t(hashfilled) * 1000 / hashsize, 1000)));
+    if (bound == BOUND_EXACT) {
+        printf(" pv");
+        running.pvfirst = running.pvsecond = 0;
+        walkpv(
+            [](const Move& m, int j) {
+                printf(" ");
+                printmove(m);
+                if (j == 1) running.pvfirst = moveword(m);
+                if (j == 2) running.pvsecond = moveword(m);
+            },
+            [](int, int) {});
+    } else if (bound == BOUND_LOWER && bestmove) {
+        printf(" pv ");
+        printmove(wordmove(bestmove));
+    }
+    printf("\n");
+    fflush(stdout);
+}
+
+bool ucicommand(const char* text) {
+    protocol = UCI;
+    showboard = 0;
+    engineSide = NO_SIDE;
+    fixedMoveTime = -1;
+    movesPerControl = 0;
+    pendingsize = 0;
+    ownbook = true;
+    continuable = true;
+    strcpy(current, "startpos moves");
+    // The command loop began with the start position and its book, and
+    // moves typed before "uci" belong to no UCI game.
+    if (pliesplayed() || !isstartposition()) setup(current);
+    handshake(text);
+    while ((takepending(line) || readinput(line)) && ucirun(line)) {
+    }
+    protocol = XBOARD;
+    return false;
+}
+
+}  // namespace orlek

@@ -1,0 +1,433 @@
+// The engine spoken to in UCI through its binary: a session writes lines to
+// the running engine and waits for its answers, as a front end does, so
+// that input can arrive while the engine searches.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "workdir.h"
+
+namespace {
+
+using orlektest::Workdir;
+
+class Session {
+  public:
+    explicit Session(const Workdir& w) {
+        int in[2], out[2];
+        if (pipe(in) || pipe(out)) return;
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(w.dir.c_str())) _exit(127);
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+            execl(ORLEK_BINARY, ORLEK_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        tochild = in[1];
+        fromchild = out[0];
+    }
+    ~Session() {
+        if (tochild >= 0) close(tochild);
+        if (pid > 0) finish();
+        close(fromchild);
+    }
+    void send(const std::string& text) {
+        std::string t = text + "\n";
+        ASSERT_EQ(write(tochild, t.data(), t.size()), ssize_t(t.size()));
+    }
+    // Everything the engine wrote up to and including the first line that
+    // begins with `prefix`; fails when none comes within the time given.
+    std::string until(const std::string& prefix, int seconds = 60) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            size_t at = 0;
+            for (size_t next; (next = buffer.find('\n', at)) != std::string::npos; at = next + 1) {
+                if (buffer.compare(at, prefix.size(), prefix) == 0) {
+                    std::string got = buffer.substr(0, next + 1);
+                    buffer.erase(0, next + 1);
+                    return got;
+                }
+            }
+            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                               .count());
+            pollfd p{fromchild, POLLIN, 0};
+            char chunk[4096];
+            ssize_t n = left > 0 && poll(&p, 1, left) > 0 ? read(fromchild, chunk, sizeof chunk) : 0;
+            if (n <= 0) {
+                ADD_FAILURE() << "no line beginning with \"" << prefix << "\"; got:\n" << buffer;
+                return std::exchange(buffer, "");
+            }
+            buffer.append(chunk, size_t(n));
+        }
+    }
+    // Whether the engine has written anything not yet taken by until().
+    bool quiet(int milliseconds) {
+        pollfd p{fromchild, POLLIN, 0};
+        return buffer.empty() && poll(&p, 1, milliseconds) == 0;
+    }
+    // Closes the input and returns the exit status.
+    int finish() {
+        if (tochild >= 0) close(tochild);
+        tochild = -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+  private:
+    pid_t pid = -1;
+    int tochild = -1, fromchild = -1;
+    std::string buffer;
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// "bestmove e7e5 ..." names a move of black's (from rank 7 or 8).
+bool blackmove(const std::string& best) { return best.size() >= 13 && (best[10] == '7' || best[10] == '8'); }
+
+// The last line of `text` that begins with `prefix`.
+std::string lastline(const std::string& text, const std::string& prefix) {
+    std::istringstream in(text);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (line.compare(0, prefix.size(), prefix) == 0) last = line;
+    return last;
+}
+
+void handshake(Session& s) {
+    s.send("uci");
+    s.until("uciok");
+}
+
+TEST(Uci, HandshakeOptionsAndRefusedSettings) {
+    Workdir w;
+    Session s(w);
+    s.send("uci");
+    std::string reply = s.until("uciok");
+    EXPECT_TRUE(has(reply, "\nid name Orlek 091007 QV\nid author "));
+    EXPECT_TRUE(has(reply,
+                    "option name Hash type spin default 1 min 1 max 1024\n"
+                    "option name Eval Cache type spin default 1 min 1 max 1024\n"
+                    "option name Ponder type check default false\n"
+                    "option name OwnBook type check default true\n"
+                    "option name Clear Hash type button\n"
+                    "uciok\n"))
+        << reply;
+    const char* refused[] = {
+        "setoption name Hash value 0",     "setoption name Hash value 1025",  "setoption name Hash value two",
+        "setoption name Hash",             "setoption name Eval Cache value -3", "setoption name OwnBook value yes",
+        "setoption name Threads value 4",  "setoption",                        "frobnicate now",
+    };
+    for (const char* line : refused) {
+        s.send(line);
+        s.send("isready");
+        EXPECT_TRUE(has(s.until("readyok"), "info string ")) << line;
+    }
+    // Accepted values are silent and show in the next handshake.
+    s.send("setoption name hash value 2");
+    s.send("setoption name Eval Cache value 3");
+    s.send("setoption name Clear Hash");
+    s.send("setoption name Ponder value true");
+    s.send("isready");
+    EXPECT_EQ(s.until("readyok"), "readyok\n");
+    s.send("uci");
+    reply = s.until("uciok");
+    EXPECT_TRUE(has(reply, "Hash type spin default 2 ")) << reply;
+    EXPECT_TRUE(has(reply, "Eval Cache type spin default 4 ")) << reply;  // rounded up to a power of two
+    s.send("quit");
+    EXPECT_EQ(s.finish(), 0);
+}
+
+// Each position command is answered by the move the engine finds there:
+// white mates with Ra8 only when the position was set up as asked.
+TEST(Uci, PositionSetUpAndRefusals) {
+    const std::string mate = "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1";
+    struct Case {
+        const char* command;
+        const char* best;    // the move then found at depth 2
+        const char* refusal; // part of the info string, or "" for none
+    } cases[] = {
+        {"", "a1a8", ""},
+        {" moves a1b1 g8h8 b1a1 h8g8", "a1a8", ""},
+        {" moves a1a2 g8h8", "a2a8", ""},
+        {" moves a1a2 g8g9", "a1a8", "illegal move g8g9"},
+        {" moves a1a2 g8h8 a2a3 h8h7", "a1a8", "illegal move h8h7"},  // a move the rules forbid
+        {" moves g1h1 f7f6 a1a8x", "a1a8", "illegal move a1a8x"},
+        {" moves e1e2", "a1a8", "illegal move e1e2"},
+    };
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    for (const Case& c : cases) {
+        s.send(mate);
+        s.send(mate + c.command);
+        s.send("go depth 2");
+        std::string reply = s.until("bestmove");
+        EXPECT_EQ(lastline(reply, "bestmove"), std::string("bestmove ") + c.best) << c.command << reply;
+        EXPECT_EQ(has(reply, c.refusal), true) << c.command << reply;
+        EXPECT_EQ(has(reply, "info string illegal"), *c.refusal != 0) << c.command << reply;
+    }
+    // Refused set-ups leave the last position as it was.
+    const char* refused[] = {"position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 x - -", "position fen 9/8/8/8/8/8/8/8 w - -",
+                             "position", "position startpos e2e4", "position fen"};
+    for (const char* command : refused) {
+        s.send(command);
+        s.send("go depth 2");
+        std::string reply = s.until("bestmove");
+        EXPECT_TRUE(has(reply, "info string ")) << command;
+        EXPECT_EQ(lastline(reply, "bestmove"), "bestmove a1a8") << command << reply;
+    }
+    // A game continued move by move, and one that starts afresh.
+    s.send("setoption name OwnBook value false");
+    s.send("position startpos moves e2e4");
+    s.send("position startpos moves e2e4 e7e5 g1f3");
+    s.send("go depth 2");
+    std::string reply = s.until("bestmove");
+    EXPECT_TRUE(blackmove(lastline(reply, "bestmove"))) << reply;
+    EXPECT_FALSE(has(reply, "info string")) << reply;
+    s.send("position startpos moves d2d4");
+    s.send("go depth 3");
+    reply = s.until("bestmove");
+    EXPECT_FALSE(has(reply, "info string")) << reply;
+    EXPECT_EQ(s.finish(), 0);
+}
+
+// Long games and absurd move counters: every move is taken, no counter
+// overflows (the sanitizer build stops on one).
+TEST(Uci, LongGamesAndHugeCountersAreAccepted) {
+    std::string moves;
+    const char* cycle[] = {" g1f3", " g8f6", " f3g1", " f6g8"};
+    for (int i = 0; i < 2000; i++) moves += cycle[i % 4];
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    for (std::string position : {"position startpos moves" + moves + " e2e4",
+                                 std::string("position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 2147483647 1 moves a1b1 g8h8")}) {
+        s.send(position);
+        s.send("go depth 2");
+        std::string reply = s.until("bestmove");
+        EXPECT_FALSE(has(reply, "info string illegal")) << reply;
+        EXPECT_TRUE(has(reply, "pv ")) << reply;
+    }
+    EXPECT_EQ(s.finish(), 0);
+}
+
+TEST(Uci, EveryGoFormEndsWithABestMove) {
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    s.send("setoption name OwnBook value false");
+    struct Form {
+        const char* go;
+        bool told;  // a word of it is refused with an info string
+    } forms[] = {
+        {"go depth 3", false},
+        {"go nodes 3000", false},
+        {"go movetime 300", false},
+        {"go wtime 2000 btime 2000 winc 100 binc 100", false},
+        {"go wtime 3000 btime 1000 movestogo 3", false},
+        {"go btime 1000 wtime 50", false},    // almost out of time
+        {"go wtime -100 btime -100", false},  // the front end's clock ran past zero
+        {"go depth x nodes 2000", true},      // a garbled number is named and skipped
+        {"go depth 0 movetime 200", true},
+        {"go depth 2 searchmoves e2e4", true},
+    };
+    for (const Form& form : forms) {
+        s.send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7 f1e1 b7b5 a4b3 d7d6");
+        s.send(form.go);
+        std::string reply = s.until("bestmove");
+        std::string best = lastline(reply, "bestmove");
+        EXPECT_FALSE(blackmove(best)) << form.go << reply;
+        EXPECT_EQ(best.find("0000"), std::string::npos) << form.go;
+        EXPECT_EQ(has(reply, "info string"), form.told) << form.go << reply;
+        if (std::string(form.go) == "go nodes 3000") {
+            unsigned long long nodes = 0;
+            sscanf(lastline(reply, "info depth").c_str(), "info depth %*d seldepth %*d score cp %*d nodes %llu", &nodes);
+            EXPECT_LE(nodes, 3000u) << reply;
+        }
+    }
+    EXPECT_EQ(s.finish(), 0);
+}
+
+TEST(Uci, MateScoresInMovesAndPositionsWithoutMoves) {
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    // Nf6+ gxf6 Bxf7 mate
+    s.send("position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 0");
+    s.send("go mate 2");
+    std::string reply = s.until("bestmove");
+    EXPECT_TRUE(has(reply, " score mate 2 ")) << reply;
+    EXPECT_EQ(lastline(reply, "bestmove").substr(0, 13), "bestmove d5f6");
+    // the side to move is mated next move
+    s.send("position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 0 moves d5f6");
+    s.send("go depth 3");
+    reply = s.until("bestmove");
+    EXPECT_TRUE(has(reply, " score mate -1 ")) << reply;
+    struct Case {
+        const char* fen;
+        const char* score;
+    } none[] = {{"7k/6Q1/6K1/8/8/8/8/8 b - -", "mate 0"}, {"7k/8/6QK/8/8/8/8/8 b - -", "cp 0"}};
+    for (const Case& c : none) {
+        s.send(std::string("position fen ") + c.fen);
+        s.send("go depth 5");
+        reply = s.until("bestmove");
+        EXPECT_TRUE(has(reply, c.score)) << reply;
+        EXPECT_EQ(lastline(reply, "bestmove"), "bestmove 0000");
+        // an infinite search holds even that answer until "stop"
+        s.send("go infinite");
+        s.until("info depth 0");
+        EXPECT_TRUE(s.quiet(300));
+        s.send("stop");
+        EXPECT_EQ(s.until("bestmove"), "bestmove 0000\n");
+    }
+    EXPECT_EQ(s.finish(), 0);
+}
+
+TEST(Uci, InputDuringASearch) {
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    s.send("position startpos moves d2d4 d7d5 c2c4");
+    s.send("go infinite");
+    s.until("info depth");
+    s.send("isready");
+    std::string reply = s.until("readyok");
+    EXPECT_FALSE(has(reply, "bestmove")) << reply;
+    // other commands wait for the end of the search
+    s.send("position startpos moves e2e4");
+    s.send("isready");
+    EXPECT_FALSE(has(s.until("readyok"), "bestmove"));
+    s.send("stop");
+    reply = s.until("bestmove");
+    EXPECT_FALSE(blackmove(lastline(reply, "bestmove"))) << reply;
+    // the command put aside then runs: black answers 1.e4
+    s.send("go depth 2");
+    EXPECT_TRUE(blackmove(lastline(s.until("bestmove"), "bestmove")));
+
+    // "stop" ends a timed search at once: the reserve is not drawn on
+    s.send("position startpos moves d2d4 d7d5");
+    s.send("go wtime 600000 btime 600000");
+    s.until("info depth 4");
+    s.send("stop");
+    s.until("bestmove", 5);
+
+    // an infinite search that ends by itself (one legal move) still waits
+    s.send("position fen 7k/8/8/8/8/8/1r6/K5r1 w - -");
+    s.send("go infinite");
+    s.until("info depth");
+    EXPECT_TRUE(s.quiet(300));
+    s.send("stop");
+    EXPECT_TRUE(has(s.until("bestmove"), "bestmove a1b2"));
+
+    // quit during a search ends the run at once
+    s.send("position startpos");
+    s.send("go infinite");
+    s.until("info depth");
+    s.send("quit");
+    EXPECT_EQ(s.finish(), 0);
+}
+
+TEST(Uci, PonderThenPonderhit) {
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    s.send("setoption name OwnBook value false");
+    s.send("position startpos moves e2e4 e7e5 g1f3");
+    s.send("go ponder wtime 1000 btime 1000");
+    s.until("info depth");
+    // no answer while pondering, however long it takes
+    usleep(1500000);
+    s.send("isready");
+    std::string reply = s.until("readyok");
+    EXPECT_FALSE(has(reply, "bestmove")) << reply;
+    s.send("ponderhit");
+    reply = s.until("bestmove", 10);
+    EXPECT_TRUE(blackmove(lastline(reply, "bestmove"))) << reply;
+    // a ponder search that the opponent's other move cuts off
+    s.send("go ponder wtime 1000 btime 1000");
+    s.until("info depth");
+    s.send("stop");
+    s.until("bestmove");
+    s.send("isready");
+    EXPECT_EQ(s.until("readyok"), "readyok\n");
+    EXPECT_EQ(s.finish(), 0);
+}
+
+// The sequence of (depth, score, nodes) of every thinking line.
+using Lines = std::vector<std::vector<long long>>;
+
+Lines xboardlines(const std::string& out) {
+    Lines lines;
+    std::istringstream in(out);
+    std::string line;
+    long long d, score, cs, nodes;
+    while (std::getline(in, line))
+        if (sscanf(line.c_str(), "%lld %lld %lld %lld", &d, &score, &cs, &nodes) == 4) lines.push_back({d, score, nodes});
+    return lines;
+}
+
+Lines ucilines(const std::string& out) {
+    Lines lines;
+    std::istringstream in(out);
+    std::string line;
+    long long d, score, nodes;
+    while (std::getline(in, line)) {
+        size_t at = line.find(" nodes ");
+        if (sscanf(line.c_str(), "info depth %lld seldepth %*d score cp %lld", &d, &score) == 2 && at != std::string::npos &&
+            sscanf(line.c_str() + at, " nodes %lld", &nodes) == 1)
+            lines.push_back({d, score, nodes});
+    }
+    return lines;
+}
+
+TEST(Uci, GoDepthSearchesAsSdAndGo) {
+    const char* fens[] = {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+                          "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"};
+    for (const char* fen : fens) {
+        Workdir w;
+        std::string xb = w.run(std::string("xboard\nsetboard ") + fen + "\nsd 6\ngo\n");
+        Session s(w);
+        handshake(s);
+        s.send(std::string("position fen ") + fen);
+        s.send("go depth 6");
+        std::string uci = s.until("bestmove");
+        Lines a = xboardlines(xb), b = ucilines(uci);
+        EXPECT_FALSE(a.empty());
+        EXPECT_EQ(a, b) << xb << uci;
+        EXPECT_TRUE(has(xb, "move " + lastline(uci, "bestmove").substr(9, 4))) << xb << uci;
+    }
+}
+
+TEST(Uci, BookMovesOnlyWhileOwnBookIsOn) {
+    Workdir w;
+    w.write("obook.txt", "e2e4 e7e5 g1f3\n");
+    Session s(w);
+    handshake(s);
+    s.send("ucinewgame");
+    s.send("position startpos");
+    s.send("go wtime 10000 btime 10000");
+    std::string reply = s.until("bestmove");
+    EXPECT_EQ(reply, "info string book ( e4=0 )\nbestmove e2e4\n");
+    s.send("position startpos moves e2e4");
+    s.send("go depth 1");
+    EXPECT_EQ(s.until("bestmove"), "info string book ( e5=0 )\nbestmove e7e5\n");
+    s.send("setoption name OwnBook value false");
+    s.send("go depth 2");
+    reply = s.until("bestmove");
+    EXPECT_FALSE(has(reply, "book")) << reply;
+    EXPECT_TRUE(has(reply, "info depth 2 ")) << reply;
+    EXPECT_EQ(s.finish(), 0);
+}
+
+}  // namespace
