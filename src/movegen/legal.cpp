@@ -109,13 +109,24 @@ Move* genlegal() {
     scankinglines(l);
     plytop->flags = (plytop->flags & 0xE) | (l.checks ? IN_CHECK : 0);
     Move* end = genbare();
-    // An illegal move is overwritten by the last one: perft needs no order.
-    for (Move* m = movestart[ply - 1]; m < end;) {
-        if (legal(*m, l))
-            m++;
-        else
-            *m = *--end;
-    }
+    // The king stands in slot 0, so its moves come first, and without a
+    // check, a pin or an en-passant capture they are the only ones that can
+    // be illegal. The legal ones stay in front; moves from the end of the
+    // list fill the gap the others leave (perft needs no order).
+    Move* kept = movestart[ply - 1];
+    Move* m = kept;
+    for (; m < end && m->from == l.king; m++)
+        if (legal(*m, l)) *kept++ = *m;
+    Move* const others = kept;
+    while (kept < m && m < end) *kept++ = *--end;
+    if (kept < m) end = kept;
+    if (l.checks || l.pincount || epsq)
+        for (m = others; m < end;) {
+            if (legal(*m, l))
+                m++;
+            else
+                *m = *--end;
+        }
     for (int i = 0; i < l.pincount; i++) pinstep[l.pinned[i]] = 0;
     genptr = end;
     return movestart[ply] = end;
