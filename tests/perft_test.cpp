@@ -117,12 +117,12 @@ TEST(LegalMoves, PinsChecksAndEnPassantAgreeWithMakingTheMoves) {
     for (const char* fen : {
              "8/8/8/KPp4r/8/8/8/7k w - c6 0 1",        // en passant would bare the king's rank
              "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",      // en passant takes the checking pawn
-             "4k3/4r3/8/8/8/2b5/3B4/4K3 w - - 0 1",    // pinned by a bishop: only the capture
+             "4k3/8/8/8/8/2b5/3B4/4K3 w - - 0 1",      // pinned by a bishop: only the capture
              "4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1",      // pinned rook moves along the file only
              "4k3/8/8/8/8/8/8/r3K3 w - - 0 1",         // the king may not step back along the check
              "4k3/8/8/8/1b6/8/3N4/r3K3 w - - 0 1",     // the blocker is pinned
              "4k3/8/8/8/8/5n2/3R4/r3K3 w - - 0 1",     // double check: only the king moves
-             "r3k2r/8/8/8/8/8/8/R3K1r1 w Qkq - 0 1",   // a check along the back rank, castling rights kept
+             "r3k2r/8/8/8/8/8/8/R3K1r1 w Qkq - 0 1",   // in check with the right to castle
          }) {
         ASSERT_TRUE(readfen(fen)) << fen;
         checkedperft(3);
