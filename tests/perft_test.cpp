@@ -1,6 +1,7 @@
 // Perft against published counts, with and without a whole-position check
 // after every make and unmake, and the perft command's replies.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -33,17 +34,46 @@ std::vector<PerftCase> loadsuite(const char* name) {
     return cases;
 }
 
-// Perft that checks the whole position after every domove and unmove.
-uint64_t checkedperft(int depth) {
-    if (depth == 0) return 1;
+// The legal moves found the slow way: every move of gen's list made and
+// kept when the mover's king is not attacked, the position checked after
+// every make and unmake. Sorted identity words.
+std::vector<uint32_t> madelegal() {
     plytop->flags = (plytop->flags & 0xE) | uint32_t(incheck(side));
-    Move* end = gen();
-    uint64_t sum = 0;
-    for (Move* m = movestart[ply - 1]; m < end; m++) {
+    std::vector<uint32_t> words;
+    for (Move *m = movestart[ply - 1], *end = gen(); m < end; m++) {
         const int mover = side;
         domove(*m);
         EXPECT_TRUE(positionok());
-        if (!attacked(mover, kingsq[mover])) sum += checkedperft(depth - 1);
+        if (!attacked(mover, kingsq[mover])) words.push_back(moveword(*m));
+        unmove();
+        EXPECT_TRUE(positionok());
+    }
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// Perft's walk over genlegal's lists, each list compared with the slow way's
+// and the position checked after genlegal (which makes en-passant captures
+// and lifts the king to test them) and after every make and unmake.
+uint64_t checkedperft(int depth) {
+    if (depth == 0) return 1;
+    const std::vector<uint32_t> expected = madelegal();
+    Move* const end = genlegal();
+    EXPECT_TRUE(positionok());
+    std::vector<uint32_t> words;
+    for (Move* m = movestart[ply - 1]; m < end; m++) words.push_back(moveword(*m));
+    std::sort(words.begin(), words.end());
+    if (words != expected) {
+        char fen[90];
+        writefen(fen);
+        ADD_FAILURE() << "legal moves differ in " << fen;
+    }
+    if (depth == 1) return words.size();
+    uint64_t sum = 0;
+    for (Move* m = movestart[ply - 1]; m < end; m++) {
+        domove(*m);
+        EXPECT_TRUE(positionok());
+        sum += checkedperft(depth - 1);
         unmove();
         EXPECT_TRUE(positionok());
     }
@@ -88,6 +118,25 @@ INSTANTIATE_TEST_SUITE_P(Files, PerftSuite, ::testing::Values("perftsuite.epd", 
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+// Positions where the lines through the king decide: each walked three plies
+// deep with every list compared with the slow way's.
+TEST(LegalMoves, PinsChecksAndEnPassantAgreeWithMakingTheMoves) {
+    testsetup();
+    for (const char* fen : {
+             "8/8/8/KPp4r/8/8/8/7k w - c6 0 1",        // en passant would bare the king's rank
+             "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",      // en passant takes the checking pawn
+             "4k3/8/8/8/8/2b5/3B4/4K3 w - - 0 1",      // pinned by a bishop: only the capture
+             "4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1",      // pinned rook moves along the file only
+             "4k3/8/8/8/8/8/8/r3K3 w - - 0 1",         // the king may not step back along the check
+             "4k3/8/8/8/1b6/8/3N4/r3K3 w - - 0 1",     // the blocker is pinned
+             "4k3/8/8/8/8/5n2/3R4/r3K3 w - - 0 1",     // double check: only the king moves
+             "r3k2r/8/8/8/8/8/8/R3K1r1 w Qkq - 0 1",   // in check with the right to castle
+         }) {
+        ASSERT_TRUE(readfen(fen)) << fen;
+        checkedperft(3);
+    }
+}
 
 std::string perftreply(int depth) {
     ::testing::internal::CaptureStdout();

@@ -24,8 +24,11 @@ inline uint32_t histratio(int from, int to) {
     return h ? (h << 13) / tries[side][i] : 0;
 }
 
+// With `scored` false the generators write bare moves (score 0) for perft,
+// which never orders them: no exchange evaluation, history or square table.
+template <bool scored>
 inline void quiet(int kind, int from, int to, int p) {
-    put(kind, from, to, p, int(uint32_t(psq(p, from, to)) + histratio(from, to)));
+    put(kind, from, to, p, scored ? int(uint32_t(psq(p, from, to)) + histratio(from, to)) : 0);
 }
 
 // Exchange-aware base of a capture: see() only for cheaper victims.
@@ -37,23 +40,26 @@ inline int capturebase(int p, int from, int to, int v) {
     return 7000000 + mvvvalue[v] - lvapenalty[p];
 }
 
+template <bool scored = true>
 inline void capture(int from, int to, int p) {
-    put(CAPTURE, from, to, p, psq(p, from, to) + capturebase(p, from, to, board[to]));
+    put(CAPTURE, from, to, p, scored ? psq(p, from, to) + capturebase(p, from, to, board[to]) : 0);
 }
 
+template <bool scored = true>
 inline void kingcapture(int from, int to, int p) {
-    put(KING_CAPTURE, from, to, p, psq(p, from, to) + 7000000 + mvvvalue[board[to]] - 125);
+    put(KING_CAPTURE, from, to, p, scored ? psq(p, from, to) + 7000000 + mvvvalue[board[to]] - 125 : 0);
 }
 
 inline bool enemy(int cell) { return ispiece(cell) && colourof(cell) != side; }
 
+template <bool scored>
 void slide(int sq, int first, int last) {
     const int p = board[sq];
     for (int i = first; i < last; i++) {
         const int d = directions[i];
         int t = sq + d;
-        for (; board[t] == EMPTY; t += d) quiet(QUIET, sq, t, p);
-        if (enemy(board[t])) capture(sq, t, p);
+        for (; board[t] == EMPTY; t += d) quiet<scored>(QUIET, sq, t, p);
+        if (enemy(board[t])) capture<scored>(sq, t, p);
     }
 }
 
@@ -88,8 +94,9 @@ void gencastle() {
 
 inline int promotionscore(int s, int low) { return s < 0 ? low + s : 6900000 + s; }
 
+template <bool scored>
 void promotions(int from, int to, int c) {
-    const int score = promotionscore(see(from, to), 5099975);
+    const int score = scored ? promotionscore(see(from, to), 5099975) : 0;
     for (int piece : {14 | c, 12 | c, 10 | c, 4 | c}) put(PROMOTION, from, to, piece, score);
 }
 
@@ -101,7 +108,7 @@ struct PawnSteps {
     static constexpr int diag2 = c == WHITE ? -17 : 17;
 };
 
-template <int c>
+template <int c, bool scored>
 void genpawn(int sq) {
     using S = PawnSteps<c>;
     constexpr int ahead = S::ahead;
@@ -111,20 +118,20 @@ void genpawn(int sq) {
     for (int t : {sq + S::diag1, sq + S::diag2}) {
         if (!enemy(board[t])) continue;
         if (promoting)
-            promotions(sq, t, c);
+            promotions<scored>(sq, t, c);
         else
-            put(CAPTURE, sq, t, p, psq(p, sq, t) + 7000000 + mvvvalue[board[t]]);
+            put(CAPTURE, sq, t, p, scored ? psq(p, sq, t) + 7000000 + mvvvalue[board[t]] : 0);
     }
     if (epsq && (epsq == sq + S::diag1 || epsq == sq + S::diag2))
-        put(EN_PASSANT, sq, epsq, p, psq(p, sq, epsq) + 7000100);
+        put(EN_PASSANT, sq, epsq, p, scored ? psq(p, sq, epsq) + 7000100 : 0);
     const int t = sq + ahead;
     if (board[t] != EMPTY) return;
     if (promoting) {
-        promotions(sq, t, c);
+        promotions<scored>(sq, t, c);
         return;
     }
-    if (row == (c == WHITE ? 10 : 5) && board[t + ahead] == EMPTY) quiet(PAWN_DOUBLE, sq, t + ahead, p);
-    quiet(QUIET, sq, t, p);
+    if (row == (c == WHITE ? 10 : 5) && board[t + ahead] == EMPTY) quiet<scored>(PAWN_DOUBLE, sq, t + ahead, p);
+    quiet<scored>(QUIET, sq, t, p);
 }
 
 template <int c>
@@ -156,6 +163,31 @@ void kingcaptures(int sq) {
     if (castle && !attacked(side, sq)) gencastle();
 }
 
+template <bool scored>
+void knightmoves(int sq) {
+    const int p = board[sq];
+    for (int i = 0; i < 8; i++) {
+        const int t = sq + directions[i];
+        if (board[t] == EMPTY)
+            quiet<scored>(QUIET, sq, t, p);
+        else if (enemy(board[t]))
+            capture<scored>(sq, t, p);
+    }
+}
+
+template <bool scored>
+void kingmoves(int sq) {
+    const int p = board[sq];
+    for (int i = 8; i < 16; i++) {
+        const int t = sq + directions[i];
+        if (board[t] == EMPTY)
+            put(KING_QUIET, sq, t, p, scored ? int(histratio(sq, t)) : 0);
+        else if (enemy(board[t]))
+            kingcapture<scored>(sq, t, p);
+    }
+    if (castle && !(plytop->flags & IN_CHECK)) gencastle();
+}
+
 void knightcaptures(int sq) {
     const int p = board[sq];
     for (int i = 0; i < 8; i++)
@@ -164,7 +196,7 @@ void knightcaptures(int sq) {
 
 // Runs the generator of the side to move's piece p on sq; false when p is
 // not one of its pieces.
-template <bool capturesonly>
+template <bool capturesonly, bool scored = true>
 bool genpiece(int sq, int p) {
     if (p > 15 || colourof(p) != side) return false;
     switch (p & 14) {
@@ -172,13 +204,13 @@ bool genpiece(int sq, int p) {
         if (capturesonly)
             side == WHITE ? pawncaptures<WHITE>(sq) : pawncaptures<BLACK>(sq);
         else
-            side == WHITE ? genwhitepawn(sq) : genblackpawn(sq);
+            side == WHITE ? genpawn<WHITE, scored>(sq) : genpawn<BLACK, scored>(sq);
         return true;
-    case 4: capturesonly ? knightcaptures(sq) : genknight(sq); return true;
-    case 6: capturesonly ? kingcaptures(sq) : genking(sq); return true;
-    case 10: capturesonly ? slidecaptures(sq, 8, 12) : genbishop(sq); return true;
-    case 12: capturesonly ? slidecaptures(sq, 12, 16) : genrook(sq); return true;
-    case 14: capturesonly ? slidecaptures(sq, 8, 16) : genqueen(sq); return true;
+    case 4: capturesonly ? knightcaptures(sq) : knightmoves<scored>(sq); return true;
+    case 6: capturesonly ? kingcaptures(sq) : kingmoves<scored>(sq); return true;
+    case 10: capturesonly ? slidecaptures(sq, 8, 12) : slide<scored>(sq, 8, 12); return true;
+    case 12: capturesonly ? slidecaptures(sq, 12, 16) : slide<scored>(sq, 12, 16); return true;
+    case 14: capturesonly ? slidecaptures(sq, 8, 16) : slide<scored>(sq, 8, 16); return true;
     default: return false;
     }
 }
@@ -192,39 +224,8 @@ Move* refuse() {
     return genptr;
 }
 
-}  // namespace
-
-void genknight(int sq) {
-    const int p = board[sq];
-    for (int i = 0; i < 8; i++) {
-        const int t = sq + directions[i];
-        if (board[t] == EMPTY)
-            quiet(QUIET, sq, t, p);
-        else if (enemy(board[t]))
-            capture(sq, t, p);
-    }
-}
-
-void genbishop(int sq) { slide(sq, 8, 12); }
-void genrook(int sq) { slide(sq, 12, 16); }
-void genqueen(int sq) { slide(sq, 8, 16); }
-
-void genking(int sq) {
-    const int p = board[sq];
-    for (int i = 8; i < 16; i++) {
-        const int t = sq + directions[i];
-        if (board[t] == EMPTY)
-            put(KING_QUIET, sq, t, p, int(histratio(sq, t)));
-        else if (enemy(board[t]))
-            kingcapture(sq, t, p);
-    }
-    if (castle && !(plytop->flags & IN_CHECK)) gencastle();
-}
-
-void genblackpawn(int sq) { genpawn<BLACK>(sq); }
-void genwhitepawn(int sq) { genpawn<WHITE>(sq); }
-
-Move* gen() {
+template <bool scored>
+Move* genlist() {
     if (!genroom()) return refuse();
     genptr = movestart[ply - 1];
     // Generating changes neither side nor the lists; taken once, the list
@@ -234,7 +235,7 @@ Move* gen() {
         const int sq = list[slot];
         if (!sq) continue;
         const int p = board[sq];
-        if (genpiece<false>(sq, p) || p <= 15) continue;
+        if (genpiece<false, scored>(sq, p) || p <= 15) continue;
         if (side == BLACK)
             std::printf("error in gen()");
         else
@@ -242,6 +243,19 @@ Move* gen() {
     }
     return movestart[ply] = genptr;
 }
+
+}  // namespace
+
+void genknight(int sq) { knightmoves<true>(sq); }
+void genbishop(int sq) { slide<true>(sq, 8, 12); }
+void genrook(int sq) { slide<true>(sq, 12, 16); }
+void genqueen(int sq) { slide<true>(sq, 8, 16); }
+void genking(int sq) { kingmoves<true>(sq); }
+void genblackpawn(int sq) { genpawn<BLACK, true>(sq); }
+void genwhitepawn(int sq) { genpawn<WHITE, true>(sq); }
+
+Move* gen() { return genlist<true>(); }
+Move* genbare() { return genlist<false>(); }
 
 int genc() {
     if (!genroom()) {

@@ -36,6 +36,11 @@ inline bool genroom() {
 
 Move* gen();
 int genc();
+// Perft's lists: gen's moves unscored (score 0), and of those only the legal
+// ones, in no particular order. genlegal also sets the IN_CHECK flag of the
+// record at plytop, which the generator reads for castling.
+Move* genbare();
+Move* genlegal();
 
 void genknight(int sq);
 void genbishop(int sq);

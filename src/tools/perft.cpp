@@ -8,27 +8,37 @@
 
 namespace orlek {
 
-uint64_t perft(int depth) {
+namespace {
+
+// Works on legal lists, so no move needs testing after it is made, and the
+// last ply's moves are counted without being made at all.
+uint64_t perftcount(int depth) {
     stats.nodes++;
-    if (depth <= 0) return 1;
-    plytop->flags = (plytop->flags & 0xE) | uint32_t(incheck(side));
-    Move* end = gen();
+    Move* const end = genlegal();
+    Move* const first = movestart[ply - 1];
+    if (depth == 1) {
+        stats.nodes += uint64_t(end - first);  // the leaves, one node each
+        return uint64_t(end - first);
+    }
     uint64_t sum = 0;
-    for (Move* m = movestart[ply - 1]; m < end; m++) {
-        const Move move = wordmove(moveword(*m));
-        const int mover = side;
-        domove(move);
-        if (!attacked(mover, kingsq[mover])) {
-            if (depth > 1) {
-                sum += perft(depth - 1);
-            } else {  // a leaf: what perft(0) would do, without the call
-                stats.nodes++;
-                sum++;
-            }
-        }
+    for (Move* m = first; m < end; m++) {
+        domove(wordmove(moveword(*m)));
+        sum += perftcount(depth - 1);
         unmove();
     }
     return sum;
+}
+
+}  // namespace
+
+uint64_t perft(int depth) {
+    if (depth <= 0) {
+        stats.nodes++;
+        return 1;
+    }
+    const uint64_t count = perftcount(depth);
+    gen();  // the current ply's list as the move reader and the search know it
+    return count;
 }
 
 namespace {
