@@ -158,9 +158,8 @@ static int drawscale(int score, int drawflags) {
 }
 
 int evaluate() {
-    uint32_t idx = positionkey.lo, chk = positionkey.hi;
-    if (side == BLACK) idx = ~idx, chk = ~chk;
-    EvalCacheEntry& entry = evalcache[idx & (ehashsize - 1)];
+    const uint32_t chk = side == BLACK ? ~positionkey.hi : positionkey.hi;
+    EvalCacheEntry& entry = *evalslot();
     if (entry.check == chk) return fromwhite(entry.score);
 
     int score, drawflags;
