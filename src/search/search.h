@@ -38,9 +38,11 @@ void* tablealloc(size_t bytes);
 bool hashalloc(uint32_t entries);
 void hashfree();
 TtEntry* hashprobe();
-// Starts loading the current position's bucket, which the node about to be
-// searched probes first.
-inline void hashprefetch() { __builtin_prefetch(hashtable + (positionkey.lo & (hashsize - 2))); }
+// The first entry of the current position's bucket.
+inline TtEntry* hashbucket() { return hashtable + (positionkey.lo & (hashsize - 2)); }
+// Starts loading the bucket, which the node about to be searched probes
+// first.
+inline void hashprefetch() { __builtin_prefetch(hashbucket()); }
 void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflags);
 int hashscore(const TtEntry& e);  // the entry's score seen from the current ply
 void hashtouch(TtEntry* entry);

@@ -41,10 +41,8 @@ void hashfree() {
     hashsize = 0;
 }
 
-static TtEntry* bucket() { return hashtable + (positionkey.lo & (hashsize - 2)); }
-
 TtEntry* hashprobe() {
-    TtEntry* e = bucket();
+    TtEntry* e = hashbucket();
     if (e[0].lock == positionkey.hi) return &e[0];
     if (e[1].lock == positionkey.hi) return &e[1];
     return nullptr;
@@ -61,7 +59,7 @@ void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflag
     }
     if (d > 63) d = 63;
     uint32_t info = nodeflags << 16 | uint32_t(hashage) << 8 | uint32_t(bound) << 6 | uint32_t(d);
-    TtEntry* e = bucket();
+    TtEntry* e = hashbucket();
     for (int i = 0; i < 2; i++) {
         if (e[i].lock != positionkey.hi) continue;
         if (ttdepth(e[i]) > d) return;
