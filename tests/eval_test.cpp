@@ -127,7 +127,7 @@ TEST_F(Eval, PassedPawnRecognition) {
     };
     for (const auto& t : cases) {
         fresh(t.fen);
-        EXPECT_EQ(ev.passerrank[WHITE][4 + FILEOFS], t.rank) << t.fen;
+        EXPECT_EQ(ev.pawns->passerrank[WHITE][4 + FILEOFS], t.rank) << t.fen;
     }
 }
 

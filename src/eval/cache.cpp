@@ -1,6 +1,7 @@
 // The evaluation cache: one slot per index, checked by a word of the key.
 #include <cstdlib>
 #include "eval/eval.h"
+#include "search/search.h"
 
 namespace orlek {
 
@@ -8,7 +9,7 @@ EvalCacheEntry* evalcache;
 uint32_t ehashsize;
 
 bool evalcachealloc(uint32_t entries) {
-    auto* block = static_cast<EvalCacheEntry*>(std::malloc(size_t(entries) * sizeof(EvalCacheEntry)));
+    auto* block = static_cast<EvalCacheEntry*>(tablealloc(size_t(entries) * sizeof(EvalCacheEntry)));
     if (!block) return false;
     std::free(evalcache);
     evalcache = block;

@@ -87,48 +87,61 @@ static bool materialbalance(int& score, int& drawflags) {
 
 static void clearscratch() {
     std::memset(&ev, 0, sizeof ev);
-    for (int c = BLACK; c <= WHITE; c++)
-        for (int f = 0; f < 10; f++) ev.rearpawn[c][f] = ev.rearrook[c][f] = 7;
+    std::memset(ev.rearrook, 7, sizeof ev.rearrook);
 }
 
-// First pass: the file summary, the pawn sums and the bishops at home.
-static void prescan() {
+// The squares of one colour's knights, bishops, rooks and queens, sorted
+// by kind in the first pass so that the second visits only those pieces.
+struct PieceSquares {
+    enum Kind { KNIGHTS, BISHOPS, ROOKS, QUEENS };
+    uint8_t sq[2][4][16];
+    int count[2][4] = {};
+    void add(int c, Kind k, int s) { sq[c][k][count[c][k]++] = uint8_t(s); }
+};
+
+// First pass: the rooks' files, the bishops at home, the pieces by kind,
+// and for every pawn its share of the pawn key and the own king's distance
+// from its stop square (the one pawn rule that reads the king). Returns
+// the pawn key.
+static uint64_t prescan(PieceSquares& pieces) {
     clearscratch();
+    HashKey pawnkey{0, 0};
     for (int c = BLACK; c <= WHITE; c++)
         for (int sq : piecelist[c]) {
             if (!sq) continue;
-            int r = relrank(c, sq), f = fileof(sq) + FILEOFS;
             switch (board[sq] & 14) {
             case BLACK_PAWN:
-                if (r < ev.rearpawn[c][f]) ev.rearpawn[c][f] = r;
-                if (r > ev.frontpawn[c][f]) ev.frontpawn[c][f] = r;
-                ev.pawnpst[c] += pst[board[sq]][sq];
-                ev.pawnadvance[c] += r - 1;
-                if (r == 1) ev.startpawns[c] = 1;
+                pawnkey ^= keytable[board[sq]][sq];
+                ev.kingpawn[c] += kingpawnvalue[distance[kingsq[c] - (sq + forward(c))]];
                 break;
+            case BLACK_KNIGHT: pieces.add(c, PieceSquares::KNIGHTS, sq); break;
             case BLACK_BISHOP:
-                if (r <= 2) ev.homebishops[c][squarecolour[sq]]++;
+                if (relrank(c, sq) <= 2) ev.homebishops[c][squarecolour[sq]]++;
+                pieces.add(c, PieceSquares::BISHOPS, sq);
                 break;
-            case BLACK_ROOK:
-                if (r < ev.rearrook[c][f]) ev.rearrook[c][f] = r;
+            case BLACK_ROOK: {
+                int r = relrank(c, sq), f = fileof(sq) + FILEOFS;
+                if (r < ev.rearrook[c][f]) ev.rearrook[c][f] = int8_t(r);
+                pieces.add(c, PieceSquares::ROOKS, sq);
                 break;
             }
+            case BLACK_QUEEN: pieces.add(c, PieceSquares::QUEENS, sq); break;
+            }
         }
+    return uint64_t(pawnkey.hi) << 32 | pawnkey.lo;
 }
 
-// Second pass: every piece but the kings feeds its colour's accumulators.
-static void pieceloops() {
-    for (int c = BLACK; c <= WHITE; c++)
-        for (int sq : piecelist[c]) {
-            if (!sq) continue;
-            switch (board[sq] & 14) {
-            case BLACK_PAWN: evalpawn(c, sq); break;
-            case BLACK_KNIGHT: evalknight(c, sq); break;
-            case BLACK_BISHOP: evalbishop(c, sq); break;
-            case BLACK_ROOK: evalrook(c, sq); break;
-            case BLACK_QUEEN: evalqueen(c, sq); break;
-            }
-        }
+// Second pass: every piece but the pawns and kings feeds its colour's
+// accumulators (the pawns' rules were made with their table entry). The
+// rules only add, so visiting by kind gives the same sums as list order.
+static void pieceloops(const PieceSquares& pieces) {
+    using P = PieceSquares;
+    for (int c = BLACK; c <= WHITE; c++) {
+        for (int i = 0; i < pieces.count[c][P::KNIGHTS]; i++) evalknight(c, pieces.sq[c][P::KNIGHTS][i]);
+        for (int i = 0; i < pieces.count[c][P::BISHOPS]; i++) evalbishop(c, pieces.sq[c][P::BISHOPS][i]);
+        for (int i = 0; i < pieces.count[c][P::ROOKS]; i++) evalrook(c, pieces.sq[c][P::ROOKS][i]);
+        for (int i = 0; i < pieces.count[c][P::QUEENS]; i++) evalqueen(c, pieces.sq[c][P::QUEENS][i]);
+    }
 }
 
 // Writes the terms of c (all but Material) and returns c's share of the
@@ -158,24 +171,25 @@ static int drawscale(int score, int drawflags) {
 }
 
 int evaluate() {
-    uint32_t idx = positionkey.lo, chk = positionkey.hi;
-    if (side == BLACK) idx = ~idx, chk = ~chk;
-    EvalCacheEntry& entry = evalcache[idx & (ehashsize - 1)];
+    const uint32_t chk = side == BLACK ? ~positionkey.hi : positionkey.hi;
+    EvalCacheEntry& entry = *evalslot();
     if (entry.check == chk) return fromwhite(entry.score);
 
     int score, drawflags;
     if (materialbalance(score, drawflags)) return fromwhite(score);
     stats.evalcount++;
 
-    prescan();
+    PieceSquares pieces;
+    ev.pawns = &pawnentry(prescan(pieces));
     if (material[WHITE] + material[BLACK] == 6 && piececount[BLACK_BISHOP] + piececount[WHITE_BISHOP] == 2 &&
         (ev.homebishops[WHITE][0] == ev.homebishops[BLACK][1] || ev.homebishops[WHITE][1] == ev.homebishops[BLACK][0]))
         drawflags |= 0x11;
     for (int c = BLACK; c <= WHITE; c++) {
         int w = midgameweight[units(c ^ 1)];
-        ev.piecesquare[c] = ev.pawnpst[c] * w / 34 + 3 * ev.pawnadvance[c] * (34 - w) / 34;
+        ev.piecesquare[c] = ev.pawns->pawnpst[c] * w / 34 + 3 * ev.pawns->pawnadvance[c] * (34 - w) / 34;
+        pawnpieces(c);
     }
-    pieceloops();
+    pieceloops(pieces);
     if (ev.passerscore[BLACK] || ev.passerscore[WHITE]) passerpairs();
     kingshelter(BLACK);
     kingshelter(WHITE);

@@ -24,7 +24,6 @@ static int passedpawn(int c, int sq) {
     int behind = sq - forward(c);
     if (isownpawn(c, sq - 1) || isownpawn(c, sq + 1) || isownpawn(c, behind - 1) || isownpawn(c, behind + 1))
         v += passerconnected[r];
-    ev.passerrank[c][f + FILEOFS] = r;
     if ((board[stop] & 7) && (board[stop] & 1) != c) v -= passerblocked[r];
     if (ev.rearrook[c][f + FILEOFS] < r) v += 2 * r + 8;
     if (kingnear(kingsq[c], stop)) v += passerking[r] * (material[o] ? 1 : 2);
@@ -32,25 +31,85 @@ static int passedpawn(int c, int sq) {
     return v;
 }
 
-void evalpawn(int c, int sq) {
-    int f = fileof(sq), r = relrank(c, sq), stop = sq + forward(c);
+// The rules of one pawn that read nothing but pawns: doubled, passed (found
+// here, scored by passedpawn), weak, advanced centre pawns, and the centre
+// pawns that bad bishops count. Every rule adds, so the order in which the
+// pawns come does not matter.
+static void evalpawn(PawnEntry& e, int c, int sq) {
+    int f = fileof(sq), r = relrank(c, sq);
     int doubled = r != frontof(c, f);
-    if (doubled) ev.weakcount[c] += 5;
-    else if (!enemyinfront(c, f, r) && safefrom(c, f - 1, r) && safefrom(c, f + 1, r))
-        ev.passerscore[c] = passedpawn(c, sq);
-    if (r < rearof(c, f - 1) && r < rearof(c, f + 1)) ev.weakcount[c] += doubled ? 4 : 8;
-    if ((f == 3 || f == 4) && r == 1 && (board[stop] & 7)) ev.idlecount[c] += 1;
-    else if (f >= 2 && f <= 5 && r >= 4) ev.menacecount[c] += r == 4 ? 1 : 2;
-    ev.badbishop[c] += ev.homebishops[c][squarecolour[sq]] * centrepawn[sq];
-    ev.kingpawn[c] += kingpawnvalue[distance[kingsq[c] - stop]];
+    if (doubled) {
+        e.weakcount[c] += 5;
+    } else if (!enemyinfront(c, f, r) && safefrom(c, f - 1, r) && safefrom(c, f + 1, r)) {
+        e.passer[c][e.passers[c]++] = uint8_t(sq);
+        e.passerrank[c][f + FILEOFS] = int8_t(r);
+    }
+    if (r < rearof(c, f - 1) && r < rearof(c, f + 1)) e.weakcount[c] += doubled ? 4 : 8;
+    // A centre pawn blocked at home (pawnpieces) has r 1, never 4 or more.
+    if (f >= 2 && f <= 5 && r >= 4) e.menacecount[c] += r == 4 ? 1 : 2;
+    e.centrepawns[c][squarecolour[sq]] += centrepawn[sq];
+}
+
+static int pairbonus(const PawnEntry& e, int c) {
+    int bonus = 0;
+    for (int f = 1; f < 8; f++) {
+        int a = e.passerrank[c][f - 1 + FILEOFS], b = e.passerrank[c][f + FILEOFS];
+        if (a && b && a - b <= 1 && b - a <= 1) bonus += passerpair[a > b ? a : b];
+    }
+    return bonus;
+}
+
+static void makepawnentry(PawnEntry& e, uint64_t key) {
+    e = PawnEntry{};
+    e.key = key;
+    e.filled = true;
+    for (int c = BLACK; c <= WHITE; c++)
+        for (int f = 0; f < 10; f++) e.rearpawn[c][f] = 7;
+    for (int c = BLACK; c <= WHITE; c++)
+        for (int sq : piecelist[c]) {
+            if (!sq || board[sq] != (BLACK_PAWN | c)) continue;
+            int r = relrank(c, sq), f = fileof(sq) + FILEOFS;
+            if (r < e.rearpawn[c][f]) e.rearpawn[c][f] = int8_t(r);
+            if (r > e.frontpawn[c][f]) e.frontpawn[c][f] = int8_t(r);
+            e.pawnpst[c] += pst[board[sq]][sq];
+            e.pawnadvance[c] += r - 1;
+            if (r == 1) e.startpawns[c] = 1;
+        }
+    // The per-pawn rules read the whole file summary, made above.
+    ev.pawns = &e;
+    for (int c = BLACK; c <= WHITE; c++)
+        for (int sq : piecelist[c])
+            if (sq && board[sq] == (BLACK_PAWN | c)) evalpawn(e, c, sq);
+    for (int c = BLACK; c <= WHITE; c++) e.pairs[c] = pairbonus(e, c);
+}
+
+// Pawn structures change seldom within a search: a small table serves
+// nearly every evaluation. An entry holds the whole key; a slot is simply
+// overwritten.
+constexpr int PAWN_SLOTS = 8192;
+static PawnEntry pawntable[PAWN_SLOTS];
+
+const PawnEntry& pawnentry(uint64_t key) {
+    PawnEntry& e = pawntable[key & (PAWN_SLOTS - 1)];
+    if (!e.filled || e.key != key) makepawnentry(e, key);
+    return e;
+}
+
+void pawnpieces(int c) {
+    const PawnEntry& e = *ev.pawns;
+    for (int i = 0; i < e.passers[c]; i++) ev.passerscore[c] = passedpawn(c, e.passer[c][i]);
+    ev.weakcount[c] = e.weakcount[c];
+    ev.menacecount[c] += e.menacecount[c];
+    ev.badbishop[c] += ev.homebishops[c][0] * e.centrepawns[c][0] + ev.homebishops[c][1] * e.centrepawns[c][1];
+    // d and e pawns at home with a piece in front of them.
+    for (int f = 3; f <= 4; f++) {
+        int home = (c == WHITE ? 160 : 80) + f;
+        if (board[home] == (BLACK_PAWN | c) && (board[home + forward(c)] & 7)) ev.idlecount[c] += 1;
+    }
 }
 
 void passerpairs() {
-    for (int c = BLACK; c <= WHITE; c++)
-        for (int f = 1; f < 8; f++) {
-            int a = ev.passerrank[c][f - 1 + FILEOFS], b = ev.passerrank[c][f + FILEOFS];
-            if (a && b && a - b <= 1 && b - a <= 1) ev.passerscore[c] += passerpair[a > b ? a : b];
-        }
+    for (int c = BLACK; c <= WHITE; c++) ev.passerscore[c] += ev.pawns->pairs[c];
 }
 
 // Single pawn of either colour on p against a bare king: 400 - m (m the

@@ -29,7 +29,7 @@ static void outpostbonus(int c, int sq) {
 // at home or its king is shut on its back two ranks.
 static bool seventhrank(int c, int sq) {
     int o = c ^ 1;
-    return relrank(c, sq) >= 6 && (ev.startpawns[o] || relrank(o, kingsq[o]) <= 1);
+    return relrank(c, sq) >= 6 && (ev.pawns->startpawns[o] || relrank(o, kingsq[o]) <= 1);
 }
 
 // Tropism of a rook or queen on a file clear of own pawns ahead of it: the

@@ -12,9 +12,27 @@ namespace orlek {
 // rearpawn 7 and frontpawn 0 mean no pawn, rearrook 7 no rook.
 constexpr int FILEOFS = 1;
 
+// Everything the pawns alone decide: the file summary, the pawn sums and
+// the pawn rules that read no other piece. Positions with one pawn
+// placement share an entry, so most evaluations find it made.
+struct PawnEntry {
+    uint64_t key;  // of the pawns alone
+    bool filled;
+    int8_t rearpawn[2][10], frontpawn[2][10], passerrank[2][10];
+    uint8_t passer[2][8], passers[2];  // squares of the passed pawns
+    int pawnpst[2], pawnadvance[2], startpawns[2];
+    int weakcount[2], menacecount[2];
+    int centrepawns[2][2];  // centrepawn summed by square colour
+    int pairs[2];           // the passed-pawn pair bonus
+};
+// The entry of the current pawn placement, whose key is given; made now
+// when the table does not hold it.
+const PawnEntry& pawnentry(uint64_t key);
+
 struct EvalScratch {
-    int rearpawn[2][10], frontpawn[2][10], rearrook[2][10], passerrank[2][10];
-    int pawnpst[2], pawnadvance[2], homebishops[2][2], startpawns[2];
+    const PawnEntry* pawns;
+    int8_t rearrook[2][10];
+    int homebishops[2][2];
     int piecesquare[2], mobility[2], filebonus[2], idlecount[2], badbishop[2];
     int menacecount[2], attacksum[2], attackers[2], passerscore[2], passers[2];
     int weakcount[2], kingpawn[2], shield[2], storm[2];
@@ -30,8 +48,8 @@ inline int isownpawn(int c, int sq) { return board[sq] == (BLACK_PAWN | c); }
 constexpr int lastentry(int v, int last) { return v < last ? v : last; }
 
 // Relative rank of c's rearmost and most advanced pawn on file f.
-inline int rearof(int c, int f) { return ev.rearpawn[c][f + FILEOFS]; }
-inline int frontof(int c, int f) { return ev.frontpawn[c][f + FILEOFS]; }
+inline int rearof(int c, int f) { return ev.pawns->rearpawn[c][f + FILEOFS]; }
+inline int frontof(int c, int f) { return ev.pawns->frontpawn[c][f + FILEOFS]; }
 // An enemy pawn stands on file f beyond relative rank r of colour c.
 inline int enemyinfront(int c, int f, int r) { return r + rearof(c ^ 1, f) < 7; }
 // No enemy pawn on file f can ever reach a square beside relative rank r.
@@ -42,7 +60,10 @@ void evalbishop(int c, int sq);
 void evalrook(int c, int sq);
 void evalqueen(int c, int sq);
 void kingshelter(int c);
-void evalpawn(int c, int sq);
+// Adds c's pawn rules that read more than the pawns: passed pawns, blocked
+// centre pawns and bad bishops; and copies the pawn-only ones.
+void pawnpieces(int c);
+// The pawn-pair bonus joins once passed pawns have scored.
 void passerpairs();
 
 }  // namespace orlek

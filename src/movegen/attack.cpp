@@ -38,25 +38,36 @@ struct Attackers {
     }
 };
 
+// Each of the eight rays is walked once: a bishop or rook at its end joins
+// at once, in ray order, while a queen waits until all rays are done, since
+// every queen is dearer than every rook. Ray families and knights that
+// neither colour has are not looked for at all.
 void collect(int to, Attackers list[2]) {
     if (board[to + 15] == WHITE_PAWN) list[WHITE].add(to + 15);
     if (board[to + 17] == WHITE_PAWN) list[WHITE].add(to + 17);
     if (board[to - 15] == BLACK_PAWN) list[BLACK].add(to - 15);
     if (board[to - 17] == BLACK_PAWN) list[BLACK].add(to - 17);
-    for (int i = 0; i < 8; i++) {
-        const int s = to + directions[i];
-        if ((board[s] & 14) == 4) list[colourof(board[s])].add(s);
-    }
+    if (piececount[BLACK_KNIGHT] | piececount[WHITE_KNIGHT])
+        for (int i = 0; i < 8; i++) {
+            const int s = to + directions[i];
+            if ((board[s] & 14) == BLACK_KNIGHT) list[colourof(board[s])].add(s);
+        }
+    const int queens = piececount[BLACK_QUEEN] | piececount[WHITE_QUEEN];
+    int waiting[8], nwaiting = 0;
     struct Family { int first, last, type; };
-    for (const Family& f : {Family{8, 12, 10}, Family{12, 16, 12}, Family{8, 16, 14}})
+    for (const Family& f : {Family{8, 12, BLACK_BISHOP}, Family{12, 16, BLACK_ROOK}}) {
+        if (!(piececount[f.type] | piececount[f.type | 1] | queens)) continue;
         for (int i = f.first; i < f.last; i++) {
             const int s = firstcell(to, directions[i]);
-            if ((board[s] & 14) == f.type) list[colourof(board[s])].add(s);
+            const int type = board[s] & 14;
+            if (type == f.type) list[colourof(board[s])].add(s);
+            else if (type == BLACK_QUEEN) waiting[nwaiting++] = s;
         }
-    for (int i = 8; i < 16; i++) {
-        const int s = to + directions[i];
-        if ((board[s] & 14) == 6) list[colourof(board[s])].add(s);
     }
+    for (int i = 0; i < nwaiting; i++) list[colourof(board[waiting[i]])].add(waiting[i]);
+    // The lifted piece may be a king: its square reads empty then.
+    for (int c = BLACK; c <= WHITE; c++)
+        if (distance[to - kingsq[c]] == 1 && board[kingsq[c]] == (BLACK_KING | c)) list[c].add(kingsq[c]);
 }
 
 // A slider standing behind the capturer on a joins the exchange.

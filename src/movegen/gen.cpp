@@ -73,20 +73,27 @@ void slidecaptures(int sq, int first, int last) {
     }
 }
 
-// Castling of the side to move, its king known not to be in check.
-void gencastle() {
+// Castling of the side to move. With `testking` its king's own square is
+// tested for attack, once and only when some castling has room; otherwise
+// the king is known not to be in check.
+void gencastle(bool testking) {
+    int attackedking = testking ? -1 : 0;  // -1: not tested yet
+    const auto kingsafe = [&](int king) {
+        if (attackedking < 0) attackedking = attacked(side, king);
+        return !attackedking;
+    };
     if (side == WHITE) {
-        if ((castle & 4) && board[181] == EMPTY && board[182] == EMPTY && !attacked(WHITE, 181) &&
+        if ((castle & 4) && board[181] == EMPTY && board[182] == EMPTY && kingsafe(E1) && !attacked(WHITE, 181) &&
             !attacked(WHITE, 182))
             put(CASTLE_SHORT, E1, 182, WHITE_KING, 5100000);
-        if ((castle & 8) && board[177] == EMPTY && board[178] == EMPTY && board[179] == EMPTY &&
+        if ((castle & 8) && board[177] == EMPTY && board[178] == EMPTY && board[179] == EMPTY && kingsafe(E1) &&
             !attacked(WHITE, 178) && !attacked(WHITE, 179))
             put(CASTLE_LONG, E1, 178, WHITE_KING, 5099999);
     } else {
-        if ((castle & 1) && board[69] == EMPTY && board[70] == EMPTY && !attacked(BLACK, 69) &&
+        if ((castle & 1) && board[69] == EMPTY && board[70] == EMPTY && kingsafe(E8) && !attacked(BLACK, 69) &&
             !attacked(BLACK, 70))
             put(CASTLE_SHORT, E8, 70, BLACK_KING, 5100000);
-        if ((castle & 2) && board[65] == EMPTY && board[66] == EMPTY && board[67] == EMPTY &&
+        if ((castle & 2) && board[65] == EMPTY && board[66] == EMPTY && board[67] == EMPTY && kingsafe(E8) &&
             !attacked(BLACK, 66) && !attacked(BLACK, 67))
             put(CASTLE_LONG, E8, 66, BLACK_KING, 5099999);
     }
@@ -160,7 +167,7 @@ void kingcaptures(int sq) {
     const int p = board[sq];
     for (int i = 8; i < 16; i++)
         if (enemy(board[sq + directions[i]])) kingcapture(sq, sq + directions[i], p);
-    if (castle && !attacked(side, sq)) gencastle();
+    if (castle) gencastle(true);
 }
 
 template <bool scored>
@@ -185,7 +192,7 @@ void kingmoves(int sq) {
         else if (enemy(board[t]))
             kingcapture<scored>(sq, t, p);
     }
-    if (castle && !(plytop->flags & IN_CHECK)) gencastle();
+    if (castle && !(plytop->flags & IN_CHECK)) gencastle(false);
 }
 
 void knightcaptures(int sq) {
@@ -264,8 +271,12 @@ int genc() {
     }
     genptr = movestart[ply - 1];
     int kingtaken = 0;
+    // As in gen, the list is taken once. Only a capture can land on the
+    // enemy king's square, so a move to it is a king capture.
+    const int* const list = piecelist[side];
+    const int enemyking = kingsq[side ^ 1];
     for (int slot = 0; slot < 16 && !kingtaken; slot++) {
-        const int sq = piecelist[side][slot];
+        const int sq = list[slot];
         if (!sq) continue;
         Move* first = genptr;
         const int p = board[sq];
@@ -274,7 +285,7 @@ int genc() {
             continue;
         }
         for (Move* m = first; m < genptr; m++)
-            if (m->kind <= PROMOTION && (board[m->to] & 14) == 6) kingtaken = 1;
+            if (m->to == enemyking) kingtaken = 1;
     }
     movestart[ply] = genptr;
     return kingtaken;

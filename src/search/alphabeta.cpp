@@ -208,6 +208,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
     uint32_t bestword = 0;
     while (Move* m = nextmove(n)) {
         domove(*m);
+        hashprefetch();  // the child probes the table first
         if (!n.incheck && exposesking(*m, c)) {
             unmove();
             continue;

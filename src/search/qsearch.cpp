@@ -57,6 +57,7 @@ int qsearch(int alpha, int beta) {
     for (Move* slot = first; slot < movestart[p]; slot++) {
         Move* m = selectbest(slot, movestart[p]);
         domove(*m);
+        evalprefetch();  // the child stands pat first
         plytop->flags &= ~IN_CHECK;
         if (delta && deltaprune(*m, standpat, alpha)) {
             unmove();

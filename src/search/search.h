@@ -1,6 +1,7 @@
 // Search: transposition table, iterative deepening, alpha-beta, pruning,
 // quiescence and move ordering.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "position/position.h"
 
@@ -29,11 +30,19 @@ extern uint32_t hashsize;  // slots, a power of two
 extern uint8_t hashage;
 extern uint32_t hashfilled;
 
+// A block for a large table (the transposition table, the evaluation
+// cache), released with std::free; nullptr when the memory is not there.
+void* tablealloc(size_t bytes);
 // Replaces the table by one of `entries` slots (cleared); keeps the old
 // table and returns false when the allocation fails.
 bool hashalloc(uint32_t entries);
 void hashfree();
 TtEntry* hashprobe();
+// The first entry of the current position's bucket.
+inline TtEntry* hashbucket() { return hashtable + (positionkey.lo & (hashsize - 2)); }
+// Starts loading the bucket, which the node about to be searched probes
+// first.
+inline void hashprefetch() { __builtin_prefetch(hashbucket()); }
 void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflags);
 int hashscore(const TtEntry& e);  // the entry's score seen from the current ply
 void hashtouch(TtEntry* entry);

@@ -1,4 +1,5 @@
 // Transposition table: two-entry buckets addressed by the key's index half.
+#include <sys/mman.h>
 #include <cstdlib>
 #include <cstring>
 #include "search/search.h"
@@ -10,8 +11,22 @@ uint32_t hashsize;
 uint8_t hashage;
 uint32_t hashfilled;
 
+// Tables of 2 MB and more start on a 2 MB boundary and ask for huge pages,
+// which spares the probes most of their page-table misses; smaller ones
+// start on a cache line, so that no bucket straddles two lines.
+void* tablealloc(size_t bytes) {
+    constexpr size_t HUGE_PAGE = size_t(2) << 20;
+    const size_t align = bytes >= HUGE_PAGE ? HUGE_PAGE : 64;
+    bytes = (bytes + align - 1) / align * align;
+    void* block = std::aligned_alloc(align, bytes);
+#ifdef MADV_HUGEPAGE
+    if (block && align == HUGE_PAGE) madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
 bool hashalloc(uint32_t entries) {
-    auto* block = static_cast<TtEntry*>(std::malloc(size_t(entries) * sizeof(TtEntry)));
+    auto* block = static_cast<TtEntry*>(tablealloc(size_t(entries) * sizeof(TtEntry)));
     if (!block) return false;
     std::free(hashtable);
     hashtable = block;
@@ -26,10 +41,8 @@ void hashfree() {
     hashsize = 0;
 }
 
-static TtEntry* bucket() { return hashtable + (positionkey.lo & (hashsize - 2)); }
-
 TtEntry* hashprobe() {
-    TtEntry* e = bucket();
+    TtEntry* e = hashbucket();
     if (e[0].lock == positionkey.hi) return &e[0];
     if (e[1].lock == positionkey.hi) return &e[1];
     return nullptr;
@@ -46,7 +59,7 @@ void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflag
     }
     if (d > 63) d = 63;
     uint32_t info = nodeflags << 16 | uint32_t(hashage) << 8 | uint32_t(bound) << 6 | uint32_t(d);
-    TtEntry* e = bucket();
+    TtEntry* e = hashbucket();
     for (int i = 0; i < 2; i++) {
         if (e[i].lock != positionkey.hi) continue;
         if (ttdepth(e[i]) > d) return;
