@@ -338,6 +338,24 @@ TEST(Uci, InputDuringASearch) {
     EXPECT_EQ(s.finish(), 0);
 }
 
+// Times far beyond any game are as good as unlimited: the search runs until
+// "stop" rather than ending at once on a deadline that wrapped around.
+TEST(Uci, HugeTimesSearchUntilStop) {
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    s.send("setoption name OwnBook value false");
+    for (const char* go : {"go movetime 9223372036854775807",
+                           "go wtime 9223372036854775807 btime 9223372036854775807 winc 9223372036854775807"}) {
+        s.send("position startpos moves a2a3");
+        s.send(go);
+        EXPECT_FALSE(has(s.until("info depth 5", 10), "bestmove")) << go;
+        s.send("stop");
+        EXPECT_TRUE(blackmove(lastline(s.until("bestmove", 5), "bestmove"))) << go;
+    }
+    EXPECT_EQ(s.finish(), 0);
+}
+
 TEST(Uci, PonderThenPonderhit) {
     Workdir w;
     Session s(w);

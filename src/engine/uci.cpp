@@ -393,7 +393,8 @@ void readgo(const char* text, GoArgs& a) {
     struct Number {
         const char* word;
         long long GoArgs::*field;
-        bool time;  // a clock reading: below zero counts as zero
+        bool time;  // a clock reading: below zero counts as zero, beyond the
+                    // unlimited search's time as that, so no deadline overflows
     } numbers[] = {{"wtime", &GoArgs::wtime, true},     {"btime", &GoArgs::btime, true},
                    {"winc", &GoArgs::winc, true},       {"binc", &GoArgs::binc, true},
                    {"movetime", &GoArgs::movetime, true}, {"movestogo", &GoArgs::movestogo, false},
@@ -427,7 +428,7 @@ void readgo(const char* text, GoArgs& a) {
             infostring("go: %s needs a number above 0", token);
             continue;
         }
-        a.*(k->field) = k->time ? std::max(n, 0LL) : n;
+        a.*(k->field) = k->time ? std::clamp<long long>(n, 0, NO_LIMIT) : n;
     }
 }
 
