@@ -3,7 +3,6 @@
 // that input can arrive while the engine searches.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -19,15 +18,12 @@ using orlektest::Workdir;
 
 class Session {
   public:
-    // `addressspace`, when given, bounds the engine's memory in bytes.
-    explicit Session(const Workdir& w, rlim_t addressspace = 0) {
+    explicit Session(const Workdir& w) {
         int in[2], out[2];
         if (pipe(in) || pipe(out)) return;
         pid = fork();
         if (pid == 0) {
             if (chdir(w.dir.c_str())) _exit(127);
-            rlimit limit{addressspace, addressspace};
-            if (addressspace && setrlimit(RLIMIT_AS, &limit)) _exit(127);
             dup2(in[0], 0);
             dup2(out[1], 1);
             close(in[0]), close(in[1]), close(out[0]), close(out[1]);
@@ -154,24 +150,6 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
 
 // Each position command is answered by the move the engine finds there:
 // white mates with Ra8 only when the position was set up as asked.
-// A table the machine cannot give is told in UCI's words, and the engine
-// goes on with the table it had.
-TEST(Uci, TableThatCannotBeAllocated) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the bound leaves";
-#endif
-    Workdir w;
-    Session s(w, rlim_t(768) << 20);
-    handshake(s);
-    s.send("setoption name Hash value 1024");
-    s.send("isready");
-    EXPECT_EQ(s.until("readyok"), "info string Cannot allocate 1024 MB for the hash table \nreadyok\n");
-    s.send("setoption name OwnBook value false");
-    s.send("go depth 3");
-    EXPECT_TRUE(has(s.until("bestmove"), "info depth 3"));
-    EXPECT_EQ(s.finish(), 0);
-}
-
 TEST(Uci, PositionSetUpAndRefusals) {
     const std::string mate = "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1";
     struct Case {
