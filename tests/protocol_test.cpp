@@ -424,6 +424,12 @@ TEST(StartUp, FailedAllocations) {
     EXPECT_EQ(r.out.rfind(refusals, 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\npong 1\n"), std::string::npos);
     EXPECT_EQ(r.status, 0);
+    // in UCI, as an info string
+    r = s.transcript("uci\nsetoption name Hash value 1024\nisready\n", limit);
+    EXPECT_NE(r.out.find("\nuciok\ninfo string Cannot allocate 1024 MB for the hash table \nreadyok\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.status, 0);
 }
 
 }  // namespace

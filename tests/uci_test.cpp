@@ -202,6 +202,45 @@ TEST(Uci, PositionSetUpAndRefusals) {
     EXPECT_EQ(s.finish(), 0);
 }
 
+// A position that takes the game back to one of its moves and plays on from
+// there (the reply to a missed ponder move, a take-back) follows the game:
+// the tables, and what the search stored in them, are kept. A move refused
+// there leaves the game as it was.
+TEST(Uci, APonderMissOrTakeBackKeepsTheTables) {
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    s.send("setoption name Hash value 1");
+    s.send("setoption name OwnBook value false");
+    s.send("position startpos moves e2e4 e7e5 g1f3");
+    s.send("go depth 7");
+    s.until("bestmove");
+    s.send("position startpos moves e2e4 e7e5 g1f3 b8c6");
+    s.send("go ponder");
+    s.until("info depth");
+    s.send("stop");
+    s.until("bestmove");
+    struct Case {
+        const char* position;
+        bool refused;
+    } cases[] = {
+        {"position startpos moves e2e4 e7e5 g1f3 g8f6", false},  // the ponder move missed
+        {"position startpos moves e2e4 e7e5", false},            // taken back
+        {"position startpos moves e2e4 c7c5 g1g3", true},        // refused: still after 1...e5
+    };
+    for (const Case& c : cases) {
+        s.send(c.position);
+        s.send("go depth 3");
+        std::string reply = s.until("bestmove");
+        EXPECT_EQ(has(reply, "info string illegal move g1g3"), c.refused) << c.position << reply;
+        EXPECT_FALSE(blackmove(lastline(reply, "bestmove"))) << c.position << reply;
+        size_t at = reply.find(" hashfull ");
+        ASSERT_NE(at, std::string::npos) << reply;
+        EXPECT_GT(std::stoi(reply.substr(at + 10)), 0) << c.position << reply;
+    }
+    EXPECT_EQ(s.finish(), 0);
+}
+
 // Long games and absurd move counters: every move is taken, no counter
 // overflows (the sanitizer build stops on one).
 TEST(Uci, LongGamesAndHugeCountersAreAccepted) {
@@ -335,6 +374,24 @@ TEST(Uci, InputDuringASearch) {
     s.send("go infinite");
     s.until("info depth");
     s.send("quit");
+    EXPECT_EQ(s.finish(), 0);
+}
+
+// Times far beyond any game are as good as unlimited: the search runs until
+// "stop" rather than ending at once on a deadline that wrapped around.
+TEST(Uci, HugeTimesSearchUntilStop) {
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    s.send("setoption name OwnBook value false");
+    for (const char* go : {"go movetime 9223372036854775807",
+                           "go wtime 9223372036854775807 btime 9223372036854775807 winc 9223372036854775807"}) {
+        s.send("position startpos moves a2a3");
+        s.send(go);
+        EXPECT_FALSE(has(s.until("info depth 5", 10), "bestmove")) << go;
+        s.send("stop");
+        EXPECT_TRUE(blackmove(lastline(s.until("bestmove", 5), "bestmove"))) << go;
+    }
     EXPECT_EQ(s.finish(), 0);
 }
 

@@ -22,7 +22,7 @@ bool resizetable(int n, uint32_t units, bool (*alloc)(uint32_t), const char* nam
     uint32_t slots = slotcount(n, units);
     if (!slots) return false;
     if (alloc(slots)) return true;
-    printf("Cannot allocate %d MB for the %s \n", n, name);
+    printf("%sCannot allocate %d MB for the %s \n", protocol == UCI ? "info string " : "", n, name);
     return false;
 }
 

@@ -352,31 +352,45 @@ bool normalise(const char* text, char* out) {
     return true;
 }
 
-// The moves of `wanted` beyond those of the current game, when it
-// continues the current game; else nullptr.
-const char* continuation(const char* wanted) {
-    size_t n = strlen(current);
-    if (!continuable || strncmp(wanted, current, n) || (wanted[n] && wanted[n] != ' ')) return nullptr;
-    return wanted + n;
+// How much of `wanted` the current game shares, up to the end of a word:
+// its start and its first moves. Zero when it begins otherwise, or when the
+// game cannot be continued.
+size_t sharedpart(const char* wanted) {
+    size_t start = size_t(movespart(current) - current);
+    if (!continuable || strncmp(wanted, current, start)) return 0;
+    size_t same = 0;
+    for (size_t i = start;; i++) {
+        bool endcurrent = !current[i] || current[i] == ' ', endwanted = !wanted[i] || wanted[i] == ' ';
+        if (endcurrent && endwanted) same = i;
+        if (current[i] != wanted[i] || !current[i]) return same;
+    }
 }
 
+int wordcount(const char* p) {
+    char token[TOKENSIZE];
+    int n = 0;
+    while (nexttoken(p, token)) n++;
+    return n;
+}
+
+// A game that goes on, or one taken back to a move of its own and played on
+// from there (the reply to a missed ponder move, a take-back), is followed
+// move by move, keeping the tables; any other position is set up afresh.
 void position(const char* text) {
     static char wanted[LINESIZE];
     if (!normalise(text, wanted)) return infostring("position needs startpos or fen, and moves after them");
-    if (const char* extra = continuation(wanted)) {
+    if (size_t same = sharedpart(wanted)) {
+        takeback(wordcount(current + same));
         int made;
-        if (playmoves(extra, made)) {
-            strcpy(current, wanted);
-            return;
-        }
-        while (made-- > 0 && plytop > plystack) unmove();
-        if (made < 0) return refreshroot();
-    } else {
-        SetupResult result = setup(wanted);
-        if (result == FEN_REFUSED) return;
-        continuable = true;
-        if (result == SET_UP) return (void)strcpy(current, wanted);
+        if (playmoves(wanted + same, made)) return (void)strcpy(current, wanted);
+        takeback(made);
+        playmoves(current + same, made);  // the game's own moves, as it was
+        return;
     }
+    SetupResult result = setup(wanted);
+    if (result == FEN_REFUSED) return;
+    continuable = true;
+    if (result == SET_UP) return (void)strcpy(current, wanted);
     // Back to the position the front end set last, which was sound.
     setup(current);
 }
@@ -393,7 +407,8 @@ void readgo(const char* text, GoArgs& a) {
     struct Number {
         const char* word;
         long long GoArgs::*field;
-        bool time;  // a clock reading: below zero counts as zero
+        bool time;  // a clock reading: below zero counts as zero, beyond the
+                    // unlimited search's time as that, so no deadline overflows
     } numbers[] = {{"wtime", &GoArgs::wtime, true},     {"btime", &GoArgs::btime, true},
                    {"winc", &GoArgs::winc, true},       {"binc", &GoArgs::binc, true},
                    {"movetime", &GoArgs::movetime, true}, {"movestogo", &GoArgs::movestogo, false},
@@ -427,7 +442,7 @@ void readgo(const char* text, GoArgs& a) {
             infostring("go: %s needs a number above 0", token);
             continue;
         }
-        a.*(k->field) = k->time ? std::max(n, 0LL) : n;
+        a.*(k->field) = k->time ? std::clamp<long long>(n, 0, NO_LIMIT) : n;
     }
 }
 
