@@ -2,10 +2,7 @@
 // the running engine and waits for its answers, as a front end does, so
 // that input can arrive while the engine searches.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -16,78 +13,45 @@ namespace {
 
 using orlektest::Workdir;
 
+// A UCI conversation over the line-by-line engine session: lines are sent
+// with their line end, and answers are taken line by line in order.
 class Session {
   public:
-    explicit Session(const Workdir& w) {
-        int in[2], out[2];
-        if (pipe(in) || pipe(out)) return;
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(w.dir.c_str())) _exit(127);
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-            execl(ORLEK_BINARY, ORLEK_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        tochild = in[1];
-        fromchild = out[0];
-    }
-    ~Session() {
-        if (tochild >= 0) close(tochild);
-        if (pid > 0) finish();
-        close(fromchild);
-    }
-    void send(const std::string& text) {
-        std::string t = text + "\n";
-        ASSERT_EQ(write(tochild, t.data(), t.size()), ssize_t(t.size()));
-    }
-    // Everything the engine wrote up to and including the first line that
-    // begins with `prefix`; fails when none comes within the time given.
+    explicit Session(const Workdir& w) : engine(w) {}
+    void send(const std::string& text) { engine.send(text + "\n"); }
+    // Everything the engine wrote since the last answer taken, up to and
+    // including the first line that begins with `prefix`; fails when none
+    // comes within the time given.
     std::string until(const std::string& prefix, int seconds = 60) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (;;) {
-            size_t at = 0;
-            for (size_t next; (next = buffer.find('\n', at)) != std::string::npos; at = next + 1) {
-                if (buffer.compare(at, prefix.size(), prefix) == 0) {
-                    std::string got = buffer.substr(0, next + 1);
-                    buffer.erase(0, next + 1);
-                    return got;
-                }
+        const int ms = seconds * 1000;
+        for (size_t at = taken;;) {
+            size_t found = engine.waitfor(prefix, at, ms);
+            size_t end = found == std::string::npos ? found : engine.waitfor("\n", found, ms);
+            if (end == std::string::npos) {
+                ADD_FAILURE() << "no line beginning with \"" << prefix << "\"; got:\n" << engine.out().substr(taken);
+                return take(engine.out().size());
             }
-            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
-                               .count());
-            pollfd p{fromchild, POLLIN, 0};
-            char chunk[4096];
-            ssize_t n = left > 0 && poll(&p, 1, left) > 0 ? read(fromchild, chunk, sizeof chunk) : 0;
-            if (n <= 0) {
-                ADD_FAILURE() << "no line beginning with \"" << prefix << "\"; got:\n" << buffer;
-                return std::exchange(buffer, "");
-            }
-            buffer.append(chunk, size_t(n));
+            if (found == taken || engine.out()[found - 1] == '\n') return take(end + 1);
+            at = found + 1;
         }
     }
-    // Whether the engine has written anything not yet taken by until().
+    // Whether the engine writes nothing beyond the answers taken within the
+    // time given.
     bool quiet(int milliseconds) {
-        pollfd p{fromchild, POLLIN, 0};
-        return buffer.empty() && poll(&p, 1, milliseconds) == 0;
+        engine.idle(milliseconds);
+        return engine.out().size() == taken;
     }
     // Closes the input and returns the exit status.
-    int finish() {
-        if (tochild >= 0) close(tochild);
-        tochild = -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    int finish() { return engine.finish().status; }
 
   private:
-    pid_t pid = -1;
-    int tochild = -1, fromchild = -1;
-    std::string buffer;
+    std::string take(size_t end) {
+        std::string got = engine.out().substr(taken, end - taken);
+        taken = end;
+        return got;
+    }
+    orlektest::Session engine;
+    size_t taken = 0;
 };
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
