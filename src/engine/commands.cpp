@@ -229,8 +229,11 @@ static void readmove(const char* line, const char* word) {
 // back empty with `toolong` set, so no piece of it is taken for a command of
 // its own. Returns false at end of input.
 bool readline(char* line, int size, bool& toolong) {
+    line[size - 1] = 1;
     if (!fgets(line, size, stdin)) return false;
-    size_t n = strlen(line);
+    // A line that fills the buffer has its terminator in the last byte,
+    // whatever NUL bytes it holds itself.
+    size_t n = line[size - 1] == 0 ? size_t(size) - 1 : strlen(line);
     if (n == size_t(size) - 1 && line[n - 1] == '\r') {  // the CR filled the buffer
         int c = getchar();
         if (c == '\n')
