@@ -214,8 +214,11 @@ TEST(Uci, LongGamesAndHugeCountersAreAccepted) {
     Workdir w;
     Session s(w);
     handshake(s);
-    for (std::string position : {"position startpos moves" + moves + " e2e4",
-                                 std::string("position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 2147483647 1 moves a1b1 g8h8")}) {
+    const std::string positions[] = {
+        "position startpos moves" + moves + " e2e4",
+        "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 2147483647 1 moves a1b1 g8h8",
+    };
+    for (const std::string& position : positions) {
         s.send(position);
         s.send("go depth 2");
         std::string reply = s.until("bestmove");

@@ -25,7 +25,7 @@ static Move* findbookmove(int from, int to) {
 // Marks the current position: the bucket's first entry if it already holds
 // this lock, else the second; move and score are left alone.
 static void storebookentry() {
-    TtEntry* e = hashtable + (positionkey.lo & (hashsize - 2));
+    TtEntry* e = hashbucket();
     if (e[0].lock != positionkey.hi) e++;
     e->info = 0;
     e->lock = positionkey.hi;

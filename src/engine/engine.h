@@ -101,6 +101,7 @@ void recordscore(int score);  // the score history alone
 // prints the book moves of the root list and returns one of them (also left
 // in bestmove), or 0.
 void loadbook();
+constexpr int BOOKPLIES = 24;  // the book is tried in the game's first plies only
 uint32_t choosebookmove();
 
 // Move text

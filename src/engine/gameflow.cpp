@@ -91,7 +91,7 @@ static void nomoveresult(int score) {
 }
 
 void engineturn() {
-    bool book = pliesplayed() < 24 && choosebookmove();
+    bool book = pliesplayed() < BOOKPLIES && choosebookmove();
     int score = 0;
     if (!book) {
         if (deadposition()) return gameresult("1/2-1/2 {Draw by Lack of Force}\n");

@@ -522,7 +522,7 @@ bool go(const char* text) {
         reserve = 0;
     }
     bool book = false;
-    if (ownbook && !a.infinite && !a.mate && pliesplayed() < 24) {
+    if (ownbook && !a.infinite && !a.mate && pliesplayed() < BOOKPLIES) {
         printf("info string book ");  // choosebookmove ends the line with the book moves
         book = choosebookmove();
     }
