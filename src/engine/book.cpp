@@ -77,6 +77,8 @@ void loadbook() {
     fclose(f);
 }
 
+bool bookplayable() { return !chess960 && pliesplayed() < BOOKPLIES; }
+
 uint32_t choosebookmove() {
     Move* first = movestart[0];
     Move* last = movestart[1];

@@ -35,9 +35,28 @@ static bool nothing(const char*) { return true; }
 static bool quit(const char*) { return false; }
 
 static bool protover(const char*) {
+    printf("feature variants=\"normal,fischerandom\"\n");
     printf("feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek %s\" done=1\n",
            VERSION);
     fflush(stdout);
+    return true;
+}
+
+// "new" ends a Chess960 game: the next one is standard unless "variant"
+// follows.
+static bool newcommand(const char*) {
+    chess960 = false;
+    newgame();
+    return true;
+}
+
+static bool variant(const char* line) {
+    char name[32] = "";
+    sscanf(line, "variant %31s", name);
+    if (!strcmp(name, "normal") || !strcmp(name, "fischerandom"))
+        setvariant(name[0] == 'f');
+    else
+        replyerror("unsupported variant", name, "");
     return true;
 }
 
@@ -189,7 +208,7 @@ struct Command {
 };
 
 static constexpr Command COMMANDS[] = {
-    {"time", timecommand},         {"otim", otim},                {"new", call<newgame>},
+    {"time", timecommand},         {"otim", otim},                {"new", newcommand},   
     {"quit", quit},                {"q", quit},                   {"exit", call<exitanalysis>},
     {"force", force},              {"white", white},              {"black", black},
     {"st", st},                    {"sd", sd},                    {"go", go},
@@ -206,7 +225,7 @@ static constexpr Command COMMANDS[] = {
     {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand}, {"runsuite", withline<runsuitecommand>},
     {"stress", call<stress>},      {"test", call<fliptest>},      {"pst", call<printpst>},
     {"name", name},                {"self", self},                {"help", call<help>},
-    {"uci", ucicommand},
+    {"variant", variant},          {"uci", ucicommand},
 };
 
 // A line that is no command: a move of the side to move, or an error reply.

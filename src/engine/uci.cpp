@@ -193,6 +193,7 @@ void handshake(const char*) {
     printf("option name Ponder type check default false\n");
     printf("option name OwnBook type check default %s\n", ownbook ? "true" : "false");
     printf("option name Clear Hash type button\n");
+    printf("option name UCI_Chess960 type check default false\n");
     printf("uciok\n");
     fflush(stdout);
 }
@@ -236,7 +237,12 @@ void setoption(const char* text) {
         checkoption("Ponder", value, nullptr);
     else if (!strcasecmp(name, "OwnBook"))
         checkoption("OwnBook", value, &ownbook);
-    else if (!strcasecmp(name, "Clear Hash")) {
+    else if (!strcasecmp(name, "UCI_Chess960")) {
+        bool on = chess960;
+        checkoption("UCI_Chess960", value, &on);
+        if (on != chess960) continuable = false;
+        setvariant(on);
+    } else if (!strcasecmp(name, "Clear Hash")) {
         hashclear();
         clearevalcache();
         continuable = false;
@@ -522,7 +528,7 @@ bool go(const char* text) {
         reserve = 0;
     }
     bool book = false;
-    if (ownbook && !a.infinite && !a.mate && pliesplayed() < BOOKPLIES) {
+    if (ownbook && !a.infinite && !a.mate && bookplayable()) {
         printf("info string book ");  // choosebookmove ends the line with the book moves
         book = choosebookmove();
     }
