@@ -85,6 +85,7 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
                     "option name Ponder type check default false\n"
                     "option name OwnBook type check default true\n"
                     "option name Clear Hash type button\n"
+                    "option name UCI_Chess960 type check default false\n"
                     "uciok\n"))
         << reply;
     const char* refused[] = {
