@@ -18,6 +18,8 @@ static constexpr char HELPTEXT[] =
     "  time T, otim T      the engine's, the opponent's clock in centiseconds\n"
     "  hard, easy          pondering on, off\n"
     "  setboard FEN        set up a position\n"
+    "  variant V           normal, or fischerandom (Chess960, castling O-O, O-O-O)\n"
+    "                      until the next new\n"
     "  name TEXT           the opponent's name\n"
     "  protover N, ping N  the feature list, pong N\n"
     "  xboard              no board display after each move\n"
