@@ -208,7 +208,7 @@ struct Command {
 };
 
 static constexpr Command COMMANDS[] = {
-    {"time", timecommand},         {"otim", otim},                {"new", newcommand},   
+    {"time", timecommand},         {"otim", otim},                {"new", newcommand},
     {"quit", quit},                {"q", quit},                   {"exit", call<exitanalysis>},
     {"force", force},              {"white", white},              {"black", black},
     {"st", st},                    {"sd", sd},                    {"go", go},
