@@ -9,6 +9,7 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "support.h"
+#include "tools/tools.h"
 #include "workdir.h"
 
 namespace orlek {
@@ -144,6 +145,13 @@ TEST_F(Chess960, KingTakingRookIsCastlingAndKingStepIsNot) {
     ASSERT_TRUE(readfen("4k3/8/8/8/8/8/8/5K1R w H -"));
     EXPECT_EQ(parsemove("f1g1").kind, KING_QUIET);
     EXPECT_EQ(parsemove("f1h1").kind, CASTLE_SHORT);
+}
+
+TEST_F(Chess960, FlipMirrorsRightsWithTheirFiles) {
+    ASSERT_TRUE(readfen("r3k1rr/8/8/8/8/8/8/RK3RR1 b gqQF -"));
+    flipposition();
+    EXPECT_EQ(fentext(), "rk3rr1/8/8/8/8/8/8/R3K1RR w GQfq - 00");
+    EXPECT_EQ(castlerook[castleright(WHITE, false)], 182);  // g1
 }
 
 // Into Chess960 the game goes on; back to standard chess, rights that
