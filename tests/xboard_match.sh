@@ -42,10 +42,11 @@ mkdir -p "$dir/engine" "$dir/opponent" "$dir/home"
 cp "$source_dir/settings.ini" "$source_dir/obook.txt" "$dir/engine/"
 
 # xboard reads the account's ~/.xboardrc, found through the password database
-# whatever HOME says, and would save its settings there on exit; the options
-# below keep it saving nothing, and into the scratch folder if at all. The
-# check at the end holds it to that: the file keeps its content and its time,
-# or stays absent.
+# whatever HOME says, and saves its settings there on exit unless told
+# otherwise: here it saves nothing, and into the scratch folder if at all.
+# The check at the end holds it to that: the file keeps its content and its
+# time, or stays absent. (Another xboard of the account that saves its
+# settings meanwhile trips it too.)
 rcfiles=$(printf '%s\n' "$(getent passwd "$(id -u)" | cut -d: -f6)/.xboardrc" "$HOME/.xboardrc" | sort -u)
 rcstate() {
     local file
@@ -147,7 +148,7 @@ if grep -hi 'first chess program.*exited' "$dir/xboard.debug" "$dir/xboard.out" 
     echo "FAIL: the engine died during the match"; fail=1
 fi
 if [ "$(rcstate)" != "$rcbefore" ]; then
-    echo "FAIL: xboard changed the user's settings file"
+    echo "FAIL: the user's ~/.xboardrc changed during the match"
     printf 'before: %s\nafter:  %s\n' "$rcbefore" "$(rcstate)"
     fail=1
 fi
