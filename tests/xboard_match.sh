@@ -45,8 +45,9 @@ cp "$source_dir/settings.ini" "$source_dir/obook.txt" "$dir/engine/"
 # whatever HOME says, and saves its settings there on exit unless told
 # otherwise: here it saves nothing, and into the scratch folder if at all.
 # The check at the end holds it to that: the file keeps its content and its
-# time, or stays absent. (Another xboard of the account that saves its
-# settings meanwhile trips it too.)
+# time, or stays absent. Another xboard of the account may save it meanwhile;
+# settings saved by this match's xboard would name its scratch folder (the
+# games file), which tells the two apart.
 rcfiles=$(printf '%s\n' "$(getent passwd "$(id -u)" | cut -d: -f6)/.xboardrc" "$HOME/.xboardrc" | sort -u)
 rcstate() {
     local file
@@ -148,9 +149,12 @@ if grep -hi 'first chess program.*exited' "$dir/xboard.debug" "$dir/xboard.out" 
     echo "FAIL: the engine died during the match"; fail=1
 fi
 if [ "$(rcstate)" != "$rcbefore" ]; then
-    echo "FAIL: the user's ~/.xboardrc changed during the match"
     printf 'before: %s\nafter:  %s\n' "$rcbefore" "$(rcstate)"
-    fail=1
+    if xargs -d '\n' grep -qsF "$dir" <<<"$rcfiles"; then
+        echo "FAIL: the match's xboard saved its settings into the user's ~/.xboardrc"; fail=1
+    else
+        echo "NOTE: another program changed ~/.xboardrc during the match"
+    fi
 fi
 if [ "$fail" != 0 ] && [ -z "${KEEP:-}" ]; then
     echo "--- end of xboard's debug log"
