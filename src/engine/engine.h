@@ -21,6 +21,9 @@ void initonce();
 // The whole program run: start-up, the command loop, shut-down; returns the
 // exit status.
 int runengine();
+// The command line: --help and --version print and give status 0, anything
+// else is refused with status 2; -1 when there is nothing to do but run.
+int commandline(int argc, char** argv);
 
 // The protocol spoken: xboard from the start, UCI once "uci" has come.
 enum Protocol { XBOARD, UCI };
