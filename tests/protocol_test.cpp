@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,53 @@ TEST(Protocol, EndOfInputAndQEndTheRun) {
         EXPECT_EQ(r.out.find("pong 1"), std::string::npos);
     }
     EXPECT_EQ(play("ping 2").out, "\npong 2\n");
+}
+
+// Front ends also stop engines by closing their input (GNOME Chess on "New
+// Game"): a search that nothing but input would end ends then, the lines
+// sent with its start still run, and so does the run.
+TEST(Protocol, EndOfInputEndsSearchesOnlyInputWouldEnd) {
+    struct Case {
+        const char* script;
+        const char* searching;  // output that shows the search under way
+        const char* then;       // output due once the input has closed
+    } cases[] = {
+        {"xboard\nanalyze\nping 1\n", "maxtime=9999999 ", "pong 1\n"},
+        {"xboard\nnew\nhard\nsd 3\ne2e4\nping 1\n", "maxtime=999999 ", "pong 1\n"},  // pondering
+        {"uci\nposition startpos\ngo infinite\n", "info depth 2 ", "bestmove "},
+        {"uci\nposition startpos\ngo\n", "info depth 2 ", "bestmove "},
+        {"uci\nposition startpos moves e2e4\ngo ponder wtime 9000 btime 9000\n", "info depth 2 ", "bestmove "},
+    };
+    for (const Case& c : cases) {
+        Workdir w;
+        orlektest::Session s(w);
+        s.send(c.script);
+        size_t at = s.waitfor(c.searching);
+        ASSERT_NE(at, std::string::npos) << c.script << s.out();
+        EXPECT_EQ(s.out().find(c.then, at), std::string::npos) << c.script << s.out();
+        Transcript r = s.finish(1000);
+        EXPECT_EQ(r.status, 0) << c.script;
+        EXPECT_NE(r.out.find(c.then, at), std::string::npos) << c.script << r.out;
+    }
+}
+
+// PyChess stops its engines with SIGTERM only, also those it has paused
+// with SIGSTOP; SIGINT stays ignored.
+TEST(Protocol, SigtermEndsTheRunSigintDoesNot) {
+    for (bool paused : {false, true}) {
+        Workdir w;
+        orlektest::Session s(w);
+        s.send("xboard\nanalyze\n");
+        ASSERT_NE(s.waitfor("maxtime=9999999 "), std::string::npos) << s.out();
+        s.signal(SIGINT);
+        s.send("ping 1\n");
+        EXPECT_NE(s.waitfor("pong 1\n"), std::string::npos) << s.out();
+        if (paused) s.signal(SIGSTOP);
+        s.signal(SIGTERM);
+        if (paused) s.signal(SIGCONT);
+        s.idle(1000);  // over as soon as the engine's output closes
+        EXPECT_EQ(s.finish(0).status, 128 + SIGTERM) << paused;
+    }
 }
 
 TEST(Protocol, ErrorReplies) {

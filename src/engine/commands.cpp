@@ -268,8 +268,11 @@ static bool runline(const char* line) {
 }
 
 void commandloop() {
+    // SIGINT stays ignored: a Ctrl-C at the front end's terminal reaches its
+    // engines too. SIGTERM, with which front ends stop their engines, ends
+    // the run, also when the parent left it ignored.
     signal(SIGINT, SIG_IGN);
-    signal(SIGTERM, SIG_IGN);
+    signal(SIGTERM, SIG_DFL);
     printf("\n");
     readfen(STARTFEN);
     loadbook();

@@ -43,10 +43,12 @@ bool readline(char* line, int size, bool& toolong);
 
 // UCI: "uci" hands the rest of the run to ucicommand, which returns false
 // when the program is to end. During a search the input test is ucipoll
-// (true: stop now) and the thinking lines go out through uciinfo.
+// (true: stop now) and the thinking lines go out through uciinfo; in xboard
+// mode it is xboardpoll.
 bool ucicommand(const char* line);
 int ucipoll();
 void uciinfo(int score, int64_t elapsed, int bound);
+int xboardpoll();
 
 // Game settings
 constexpr int NO_SIDE = 2;

@@ -90,6 +90,18 @@ static void nomoveresult(int score) {
         gameresult("1/2-1/2 {stalemate}\n");
 }
 
+// Analysis and pondering: searches that only input ends, and so also the
+// end of input; the command loop then runs the lines already read and ends.
+static int untilinput;
+
+static void searchuntilinput(int64_t time) {
+    untilinput = 1;
+    search(time, 0, 63);
+    untilinput = 0;
+}
+
+int xboardpoll() { return inputwaiting() || (untilinput && endofinput()); }
+
 void engineturn() {
     bool book = pliesplayed() < BOOKPLIES && choosebookmove();
     int score = 0;
@@ -112,7 +124,7 @@ void engineturn() {
     if (showboard) showposition();
     refreshroot();
     // The search leaves the root list in its own order for the move reader.
-    if (ponder && !book && std::abs(score) < MATE_BOUND) search(999999, 0, 63);
+    if (ponder && !book && std::abs(score) < MATE_BOUND) searchuntilinput(999999);
 }
 
 void hint() {
@@ -136,6 +148,6 @@ void exitanalysis() { analysisMode = 0; }  // the engine stays in force mode
 // Any line arriving stops the search; a search that ends by itself (a mate
 // found, a single move, the depth limit) waits for the next line, after
 // which the loop runs it again on the position as it then stands.
-void analysissearch() { search(9999999, 0, 63); }
+void analysissearch() { searchuntilinput(9999999); }
 
 }  // namespace orlek
