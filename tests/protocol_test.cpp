@@ -22,6 +22,8 @@ using orlektest::Workdir;
 Transcript play(const std::string& input) { return Workdir().transcript(input); }
 
 const std::string FEATURES =
+    "feature variants=\"normal\"\n"
+    "feature draw=0\n"
     "feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek 091007 QV\" done=1\n";
 
 std::string startdiagram() {
@@ -123,6 +125,18 @@ TEST(Protocol, ErrorReplies) {
         {"hashsize 2", ""},
         {"perft", ""},
         {"exit", ""},
+        // the FEN reader's refusal ends its line (PyChess sends this board)
+        {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "error in fen: placement\n"},
+        {"variant fischerandom", "Error (unsupported variant): variant fischerandom\n"},
+        {"variant", "Error (unsupported variant): variant\n"},
+        {"nps 5000", "Error (unknown command): nps\n"},  // the protocol's answer when unsupported
+        // protocol commands of no use here are taken silently
+        {"variant normal", ""},
+        {"rejected draw", ""},
+        {"accepted variants", ""},
+        {"draw", ""},
+        {"ics -", ""},
+        {"rating 2600 1500", ""},
     };
     for (const Case& c : cases) {
         Transcript r = play(std::string("xboard\n") + c.line + "\nping 1\n");

@@ -34,7 +34,11 @@ static void replyerror(const char* kind, const char* word, const char* rest) {
 static bool nothing(const char*) { return true; }
 static bool quit(const char*) { return false; }
 
+// A draw offer, like any line, would stop the search, only to be declined:
+// with draw=0 xboard sends none.
 static bool protover(const char*) {
+    printf("feature variants=\"normal\"\n");
+    printf("feature draw=0\n");
     printf("feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek %s\" done=1\n",
            VERSION);
     fflush(stdout);
@@ -55,8 +59,20 @@ static bool xboard(const char*) {
     return true;
 }
 
+// The FEN reader names a refusal without ending the line: it ends here, or
+// the next reply would be glued to it.
 static bool setboard(const char* line) {
-    setupfen(strlen(line) > 9 ? line + 9 : "");
+    if (!setupfen(strlen(line) > 9 ? line + 9 : "")) {
+        printf("\n");
+        fflush(stdout);
+    }
+    return true;
+}
+
+static bool variant(const char* line) {
+    char name[64] = "", rest[66] = "";
+    if (sscanf(line, "variant %63s", name) == 1) snprintf(rest, sizeof rest, " %s", name);
+    if (strcmp(name, "normal")) replyerror("unsupported variant", "variant", rest);
     return true;
 }
 
@@ -207,6 +223,9 @@ static constexpr Command COMMANDS[] = {
     {"stress", call<stress>},      {"test", call<fliptest>},      {"pst", call<printpst>},
     {"name", name},                {"self", self},                {"help", call<help>},
     {"uci", ucicommand},
+    // Protocol commands of no use here, accepted without a reply.
+    {"rejected", nothing},         {"draw", nothing},             {"ics", nothing},
+    {"rating", nothing},           {"variant", variant},          {"bk", call<showbookmoves>},
 };
 
 // A line that is no command: a move of the side to move, or an error reply.

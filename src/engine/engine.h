@@ -105,6 +105,7 @@ void recordscore(int score);  // the score history alone
 void loadbook();
 constexpr int BOOKPLIES = 24;  // the book is tried in the game's first plies only
 uint32_t choosebookmove();
+void showbookmoves();  // "bk": the same list, in xboard's form
 
 // Move text
 Move parsemove(const char* text);
