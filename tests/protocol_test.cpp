@@ -146,7 +146,7 @@ TEST(Protocol, ErrorReplies) {
 
 TEST(Protocol, MovesForBothSidesAndDisplay) {
     Transcript r = play("xboard\nE2E4\ne7e5\r\ng1f3\nd\nping 1\n");
-    EXPECT_EQ(r.out, "\n" +
+    EXPECT_EQ(r.out, std::string("\n") +
                          std::string(27, ' ') + "\n"
                          "8   r  n  b  q  k  b  n  r  \n"
                          "7   #  #  #  #  .  #  #  #  \n"
@@ -310,6 +310,44 @@ TEST(GameFlow, SelfPlayToAResult) {
     // stalemated engine
     r = play("xboard\nsetboard 7k/5Q2/6K1/8/8/8/8/8 b - -\ngo\nping 1\n");
     EXPECT_EQ(r.out, "\n( )\n1/2-1/2 {stalemate}\npong 1\n");
+}
+
+// The engine's own mating or stalemating move is followed by the result at
+// once, in the texts of a mate or stalemate received.
+TEST(GameFlow, ResultRightAfterTheEnginesMateOrStalemate) {
+    struct Case {
+        const char* fen;
+        const char* end;
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", "\nmove a1a8\n1-0 {White mates}\npong 1\n"},
+        {"r5k1/8/8/8/8/8/5PPP/6K1 b - -", "\nmove a8a1\n0-1 {Black mates}\npong 1\n"},
+        {"k7/p7/P1P5/8/8/6p1/6Pp/7K w - -", "\nmove c6c7\n1/2-1/2 {stalemate}\npong 1\n"},  // the only move
+    };
+    for (const Case& c : cases) {
+        Transcript r = play(std::string("xboard\nsetboard ") + c.fen + "\nsd 3\ngo\nping 1\n");
+        EXPECT_TRUE(r.out.ends_with(c.end)) << c.fen << r.out;
+    }
+    // at the terminal, after the board; the game is over for the engine
+    Transcript r = play("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\nsd 3\ngo\nundo\nping 1\n");
+    EXPECT_NE(r.out.find("a1a8 NULL\n1-0 {White mates}\n"), std::string::npos) << r.out;
+    EXPECT_EQ(count(r.out, "\nmove "), 1u) << r.out;
+}
+
+// xboard sends a short base as minutes:seconds and the increment in
+// seconds, perhaps a fraction; the base is not used, the increment is
+// (ten times the seconds, in milliseconds, on a 9.9-second clock's 396).
+TEST(GameFlow, LevelReadsBothBaseFormsAndAFractionalIncrement) {
+    struct Case {
+        const char* level;
+        int maxtime;
+    } cases[] = {
+        {"level 0 5 12", 516},     {"level 0 0:05 12", 516}, {"level 0 0:05 0.1", 397},
+        {"level 0 2:30 1.5", 411}, {"level 0 x 5", 396},     {"level 40 0:30 0", 247},
+    };
+    for (const Case& c : cases) {
+        Transcript r = play(std::string("xboard\nsd 1\n") + c.level + "\ntime 1000\notim 1000\ngo\nping 1\n");
+        EXPECT_NE(r.out.find("maxtime=" + std::to_string(c.maxtime) + " "), std::string::npos) << c.level << r.out;
+    }
 }
 
 TEST(GameFlow, RepetitionIsAnnouncedOnTheThirdOccurrence) {

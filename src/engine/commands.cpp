@@ -1,5 +1,7 @@
 // The command loop: reads the front end's lines, runs commands in the order
 // of the table below, and reads everything else as a move.
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include "engine/engine.h"
@@ -160,14 +162,19 @@ static bool removecommand(const char*) {
     return true;
 }
 
+// The base is minutes or minutes:seconds (xboard sends 0:05), and is not
+// used; the increment may be a fraction of a second.
 static bool level(const char* line) {
-    int count, base, inc;
-    int read = sscanf(line, "level %d %d %d", &count, &base, &inc);
+    int count, minutes;
+    char base[64];
+    double inc;
+    int read = sscanf(line, "level %d %63s %lf", &count, base, &inc);
     if (read >= 1) {
         movesPerControl = count;
         fixedMoveTime = -1;
     }
-    if (read == 3) increment = int64_t(inc) * 10;
+    if (read == 3 && sscanf(base, "%d", &minutes) == 1 && std::isfinite(inc))
+        increment = std::llround(std::clamp(inc, -1e9, 1e9) * 10);
     return true;
 }
 

@@ -68,6 +68,11 @@ extern int64_t fixedMoveTime;
 extern int movesToGo;
 // Taken off the "st" time so that the move never arrives late.
 constexpr int64_t ST_MARGIN = 100;
+// The margin kept of a UCI time in milliseconds: ST_MARGIN, but a fifth of a
+// shorter time, and never below MIN_MARGIN, about the time from one clock
+// check of the search to the next.
+constexpr int64_t MIN_MARGIN = 5;
+int64_t timemargin(int64_t time);
 
 extern uint32_t bestmove;
 extern int recentscores[16];

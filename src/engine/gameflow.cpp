@@ -81,6 +81,19 @@ static void gameresult(const char* text) {
 // bare kings or a single minor piece end the game here.
 static bool deadposition() { return nomatingmaterial() && material[WHITE] + material[BLACK] <= 3; }
 
+// Whether the side to move has a legal move in the root list.
+static bool canmove() {
+    for (Move* m = movestart[0]; m < movestart[1]; m++) {
+        domove(*m);
+        bool legal = !incheck(side ^ 1);
+        unmove();
+        if (legal) return true;
+    }
+    return false;
+}
+
+// The engine's score with the side to move left without a move: mated
+// (below -10000), mating (above 10000) or stalemate.
 static void nomoveresult(int score) {
     if (score < -10000)
         gameresult(engineSide == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
@@ -123,6 +136,8 @@ void engineturn() {
     domove(move);
     if (showboard) showposition();
     refreshroot();
+    // A mate or stalemate given is told at once, as one received is.
+    if (!canmove()) return nomoveresult(incheck(side) ? INFINITE : 0);
     // The search leaves the root list in its own order for the move reader.
     if (ponder && !book && std::abs(score) < MATE_BOUND) searchuntilinput(999999);
 }

@@ -513,7 +513,7 @@ bool go(const char* text) {
     int64_t time = NO_LIMIT, reserve = 0;
     bool clocks = (side == WHITE ? a.wtime : a.btime) >= 0;
     if (a.movetime >= 0)
-        time = std::max<int64_t>(a.movetime - ST_MARGIN, 0);
+        time = std::max<int64_t>(a.movetime - timemargin(a.movetime), 0);
     else if (clocks)
         time = clocktime(a, reserve);
     running.waiting = a.infinite || a.ponder;
