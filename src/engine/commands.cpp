@@ -36,8 +36,9 @@ static void replyerror(const char* kind, const char* word, const char* rest) {
 static bool nothing(const char*) { return true; }
 static bool quit(const char*) { return false; }
 
-// A draw offer, like any line, would stop the search, only to be declined:
-// with draw=0 xboard sends none.
+// Without variants xboard would offer the engine every variant. With draw=0
+// it sends no draw offers, which, like any line, would stop the search only
+// to be declined.
 static bool protover(const char*) {
     printf("feature variants=\"normal\"\n");
     printf("feature draw=0\n");

@@ -8,8 +8,8 @@ namespace orlek {
 
 int64_t timemargin(int64_t time) { return std::max(std::min(ST_MARGIN, time / 5), MIN_MARGIN); }
 
-// What each clock keeps in hand at a search: 100 ms; UCI's clocks, exact to
-// the millisecond, keep the margin of a time that short.
+// What each clock keeps in hand at a search: 100 ms, which a UCI clock under
+// half a second cannot spare.
 static int64_t inhand(int64_t clock) { return protocol == UCI ? timemargin(clock) : 100; }
 
 int64_t allocatetime() {
