@@ -17,6 +17,12 @@ source_dir=$(realpath "$2")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
+# xboard finds the account's settings file through the password database;
+# it must come out of the runs untouched.
+rc="$(getent passwd "$(id -u)" | cut -d: -f6)/.xboardrc"
+rcstate() { if [ -e "$rc" ]; then stat -c '%y %s' "$rc"; cksum <"$rc"; else echo absent; fi; }
+rcbefore=$(rcstate)
+
 fail=0
 # White to move in each: Ra8 mates; c7, the only move, stalemates.
 while IFS='|' read -r fen result comment; do
@@ -32,7 +38,7 @@ while IFS='|' read -r fen result comment; do
     HOME="$run/home" timeout -k 5 60 xvfb-run -a /usr/games/xboard \
         -fcp "$engine" -fd "$run/first" -scp "$engine" -sd "$run/second" \
         -lpf "$run/position.fen" -mg 1 -tc 0:10 -inc 0 -matchMode true -noGUI -xexit \
-        -checkMates false -testClaims true \
+        -testLegality true -checkMates false -testClaims true \
         -sgf "$run/games.pgn" -debug -nameOfDebugFile "$run/xboard.debug" \
         -saveSettingsFile "$run/home/xboardrc" -saveSettingsOnExit false \
         >"$run/xboard.out" 2>&1
@@ -46,5 +52,9 @@ done <<'EOF'
 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1|1-0|White mates
 k7/p7/P1P5/8/8/6p1/6Pp/7K w - - 0 1|1/2-1/2|stalemate
 EOF
+if [ "$(rcstate)" != "$rcbefore" ]; then
+    echo "FAIL: xboard changed $rc"
+    fail=1
+fi
 [ "$fail" = 0 ] && echo "PASS: both claims accepted"
 exit "$fail"
