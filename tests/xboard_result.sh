@@ -6,15 +6,11 @@
 #
 #   tests/xboard_result.sh ENGINE SOURCE_DIR
 set -u
-for tool in xvfb-run /usr/games/xboard; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-engine=$(realpath "$1")
-source_dir=$(realpath "$2")
-dir=$(mktemp -d)
+if ! command -v xvfb-run >/dev/null || [ ! -x /usr/games/xboard ]; then
+    echo "SKIP: xboard and xvfb-run are needed"
+    exit 77
+fi
+engine=$(realpath "$1") source_dir=$(realpath "$2") dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
 # xboard finds the account's settings file through the password database;
