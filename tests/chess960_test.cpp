@@ -70,7 +70,9 @@ TEST_F(Chess960, CastlingFieldsReadInBothNotationsAndWrittenInXFen) {
         ASSERT_TRUE(readfen(c.out));
         EXPECT_EQ(castle, rights) << c.out;
         for (int i = 0; i < 4; i++)
-            if (castle & (1 << i)) EXPECT_EQ(castlerook[i], rooks[i]) << c.out;
+            if (castle & (1 << i)) {
+                EXPECT_EQ(castlerook[i], rooks[i]) << c.out;
+            }
     }
 }
 
@@ -210,7 +212,6 @@ TEST(Chess960Protocol, UciKingTakesRook) {
          "bestmove b1a1"},
         {std::string("position fen ") + MATEFEN + " moves b1a1\nisready\n", "readyok"},
     });
-    EXPECT_NE(out.find("position 2rkr3/2p1p3/8/8/8/8/8/RK6 w Q - 00\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("illegal move"), std::string::npos) << out;
 }
 

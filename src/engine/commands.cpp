@@ -1,5 +1,7 @@
 // The command loop: reads the front end's lines, runs commands in the order
 // of the table below, and reads everything else as a move.
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include "engine/engine.h"
@@ -34,8 +36,12 @@ static void replyerror(const char* kind, const char* word, const char* rest) {
 static bool nothing(const char*) { return true; }
 static bool quit(const char*) { return false; }
 
+// Without variants xboard would offer the engine every variant. With draw=0
+// it sends no draw offers, which, like any line, would stop the search only
+// to be declined.
 static bool protover(const char*) {
     printf("feature variants=\"normal,fischerandom\"\n");
+    printf("feature draw=0\n");
     printf("feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek %s\" done=1\n",
            VERSION);
     fflush(stdout);
@@ -47,16 +53,6 @@ static bool protover(const char*) {
 static bool newcommand(const char*) {
     chess960 = false;
     newgame();
-    return true;
-}
-
-static bool variant(const char* line) {
-    char name[32] = "";
-    sscanf(line, "variant %31s", name);
-    if (!strcmp(name, "normal") || !strcmp(name, "fischerandom"))
-        setvariant(name[0] == 'f');
-    else
-        replyerror("unsupported variant", name, "");
     return true;
 }
 
@@ -74,8 +70,24 @@ static bool xboard(const char*) {
     return true;
 }
 
+// The FEN reader names a refusal without ending the line: it ends here, or
+// the next reply would be glued to it.
 static bool setboard(const char* line) {
-    setupfen(strlen(line) > 9 ? line + 9 : "");
+    if (!setupfen(strlen(line) > 9 ? line + 9 : "")) {
+        printf("\n");
+        fflush(stdout);
+    }
+    return true;
+}
+
+// Chess960 ("fischerandom") lasts until "variant normal" or the next "new".
+static bool variant(const char* line) {
+    char name[64] = "", rest[66] = "";
+    if (sscanf(line, "variant %63s", name) == 1) snprintf(rest, sizeof rest, " %s", name);
+    if (!strcmp(name, "normal") || !strcmp(name, "fischerandom"))
+        setvariant(name[0] == 'f');
+    else
+        replyerror("unsupported variant", "variant", rest);
     return true;
 }
 
@@ -163,14 +175,19 @@ static bool removecommand(const char*) {
     return true;
 }
 
+// The base is minutes or minutes:seconds (xboard sends 0:05), and is not
+// used; the increment may be a fraction of a second.
 static bool level(const char* line) {
-    int count, base, inc;
-    int read = sscanf(line, "level %d %d %d", &count, &base, &inc);
+    int count, minutes;
+    char base[64];
+    double inc;
+    int read = sscanf(line, "level %d %63s %lf", &count, base, &inc);
     if (read >= 1) {
         movesPerControl = count;
         fixedMoveTime = -1;
     }
-    if (read == 3) increment = int64_t(inc) * 10;
+    if (read == 3 && sscanf(base, "%d", &minutes) == 1 && std::isfinite(inc))
+        increment = std::llround(std::clamp(inc, -1e9, 1e9) * 10);
     return true;
 }
 
@@ -225,7 +242,10 @@ static constexpr Command COMMANDS[] = {
     {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand}, {"runsuite", withline<runsuitecommand>},
     {"stress", call<stress>},      {"test", call<fliptest>},      {"pst", call<printpst>},
     {"name", name},                {"self", self},                {"help", call<help>},
-    {"variant", variant},          {"uci", ucicommand},
+    {"variant", variant},          {"uci", ucicommand},           {"bk", call<showbookmoves>},
+    // Protocol commands of no use here, accepted without a reply.
+    {"rejected", nothing},         {"draw", nothing},             {"ics", nothing},
+    {"rating", nothing},
 };
 
 // A line that is no command: a move of the side to move, or an error reply.
@@ -287,8 +307,11 @@ static bool runline(const char* line) {
 }
 
 void commandloop() {
+    // SIGINT stays ignored: a Ctrl-C at the front end's terminal reaches its
+    // engines too. SIGTERM, with which front ends stop their engines, ends
+    // the run, also when the parent left it ignored.
     signal(SIGINT, SIG_IGN);
-    signal(SIGTERM, SIG_IGN);
+    signal(SIGTERM, SIG_DFL);
     printf("\n");
     readfen(STARTFEN);
     loadbook();

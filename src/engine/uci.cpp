@@ -41,6 +41,8 @@ char current[LINESIZE];
 // tables, and with them the book, were replaced or cleared).
 bool continuable;
 bool ownbook;
+// The front end analyses: every "go" shows a search, never a book move.
+bool analysemode;
 
 // The search under way.
 struct Running {
@@ -192,6 +194,7 @@ void handshake(const char*) {
     printf("option name Eval Cache type spin default %u min 1 max 1024\n", ehashsize / EHASH_UNITS);
     printf("option name Ponder type check default false\n");
     printf("option name OwnBook type check default %s\n", ownbook ? "true" : "false");
+    printf("option name UCI_AnalyseMode type check default %s\n", analysemode ? "true" : "false");
     printf("option name Clear Hash type button\n");
     printf("option name UCI_Chess960 type check default false\n");
     printf("uciok\n");
@@ -237,6 +240,8 @@ void setoption(const char* text) {
         checkoption("Ponder", value, nullptr);
     else if (!strcasecmp(name, "OwnBook"))
         checkoption("OwnBook", value, &ownbook);
+    else if (!strcasecmp(name, "UCI_AnalyseMode"))
+        checkoption("UCI_AnalyseMode", value, &analysemode);
     else if (!strcasecmp(name, "UCI_Chess960")) {
         bool on = chess960;
         checkoption("UCI_Chess960", value, &on);
@@ -309,14 +314,14 @@ SetupResult setup(const char* text) {
         size_t n = size_t(moves - 6 - text);
         memcpy(fen, text, n);
         fen[n] = 0;
-        // The reader names its refusal itself; the line is finished here.
+        // The reader names its refusal itself; the line is finished here,
+        // on success with the fields as the front end sent them.
         printf("info string ");
         if (!setupfen(fen)) {
             printf(" (FEN \"%s\" refused, position not changed)\n", fen);
             fflush(stdout);
             return FEN_REFUSED;
         }
-        writefen(fen);
         printf("position %s\n", fen);
         fflush(stdout);
     }
@@ -514,7 +519,7 @@ bool go(const char* text) {
     int64_t time = NO_LIMIT, reserve = 0;
     bool clocks = (side == WHITE ? a.wtime : a.btime) >= 0;
     if (a.movetime >= 0)
-        time = std::max<int64_t>(a.movetime - ST_MARGIN, 0);
+        time = std::max<int64_t>(a.movetime - timemargin(a.movetime), 0);
     else if (clocks)
         time = clocktime(a, reserve);
     running.waiting = a.infinite || a.ponder;
@@ -528,7 +533,7 @@ bool go(const char* text) {
         reserve = 0;
     }
     bool book = false;
-    if (ownbook && !a.infinite && !a.mate && bookplayable()) {
+    if (ownbook && !analysemode && !a.infinite && !a.mate && bookplayable()) {
         printf("info string book ");  // choosebookmove ends the line with the book moves
         book = choosebookmove();
     }
@@ -637,6 +642,7 @@ bool ucicommand(const char* text) {
     movesPerControl = 0;
     pendingsize = 0;
     ownbook = true;
+    analysemode = false;
     continuable = true;
     strcpy(current, "startpos moves");
     // The command loop began with the start position and its book, and
