@@ -24,7 +24,7 @@ static constexpr char HELPTEXT[] =
     "  protover N, ping N  the feature list, pong N\n"
     "  xboard              no board display after each move\n"
     "  post, nopost, computer, random, accepted, .   no effect\n"
-    "  rejected, draw, ics, rating, variant normal   no effect\n"
+    "  rejected, draw, ics, rating   no effect\n"
     "  quit, q             leave\n"
     "Engine tools\n"
     "  self                the engine plays both sides\n"
