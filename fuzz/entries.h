@@ -155,8 +155,9 @@ inline bool commands(const uint8_t* data, size_t size) {
     });
 }
 
-// A FEN text: refused, or read into a position that holds together, writes
-// back to the same position, and survives every move made and taken back.
+// A FEN text, read by standard and by Chess960 rules: refused, or read into
+// a position that holds together, writes back to the same position, and
+// survives every move made and taken back.
 inline bool fen(const uint8_t* data, size_t size) {
     setup();
     std::string t = text(data, size);
@@ -165,12 +166,14 @@ inline bool fen(const uint8_t* data, size_t size) {
     dup2(devnull, 1);
     close(devnull);
     bool ok = true;
-    if (readfen(t.c_str())) {
+    for (bool rules960 : {false, true}) {
+        chess960 = rules960;
+        if (!readfen(t.c_str())) continue;
         PositionState read, again;
         saveposition(read);
         char written[96];
         writefen(written);
-        ok = positionok() && readfen(written);
+        ok = ok && positionok() && readfen(written);
         saveposition(again);
         ok = ok && read == again;
         for (Move* m = movestart[0]; ok && m < movestart[1]; m++) {
@@ -184,6 +187,7 @@ inline bool fen(const uint8_t* data, size_t size) {
         perft(2);
         ok = ok && positionok();
     }
+    chess960 = false;
     fflush(stdout);
     dup2(savedout, 1);
     close(savedout);

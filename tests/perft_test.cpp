@@ -87,9 +87,14 @@ int depthwithin(const PerftCase& c, uint64_t budget) {
     return d;
 }
 
+// The chess960 files are read and played by Chess960 rules.
 class PerftSuite : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { testsetup(); }
+    void SetUp() override {
+        testsetup();
+        chess960 = std::string(GetParam()).starts_with("chess960");
+    }
+    void TearDown() override { chess960 = false; }
 };
 
 TEST_P(PerftSuite, CountsMatchWithPositionCheckedAtEveryStep) {
@@ -109,8 +114,9 @@ TEST_P(PerftSuite, CountsMatchDeeper) {
     }
 }
 
-// Each case is named after its file: perftsuite, perft_random.
-INSTANTIATE_TEST_SUITE_P(Files, PerftSuite, ::testing::Values("perftsuite.epd", "perft-random.epd"),
+// Each case is named after its file: perftsuite, perft_random, chess960, ...
+INSTANTIATE_TEST_SUITE_P(Files, PerftSuite, ::testing::Values("perftsuite.epd", "perft-random.epd", "chess960.epd",
+                                                           "chess960-xfen.epd"),
                          [](const auto& info) {
                              std::string name(info.param);
                              name.erase(name.find('.'));

@@ -22,7 +22,7 @@ using orlektest::Workdir;
 Transcript play(const std::string& input) { return Workdir().transcript(input); }
 
 const std::string FEATURES =
-    "feature variants=\"normal\"\n"
+    "feature variants=\"normal,fischerandom\"\n"
     "feature draw=0\n"
     "feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek 091007 QV\" done=1\n";
 
@@ -127,7 +127,7 @@ TEST(Protocol, ErrorReplies) {
         {"exit", ""},
         // the FEN reader's refusal ends its line (PyChess sends this board)
         {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "error in fen: placement\n"},
-        {"variant fischerandom", "Error (unsupported variant): variant fischerandom\n"},
+        {"variant crazyhouse", "Error (unsupported variant): variant crazyhouse\n"},
         {"variant", "Error (unsupported variant): variant\n"},
         {"nps 5000", "Error (unknown command): nps\n"},  // the protocol's answer when unsupported
         // protocol commands of no use here are taken silently

@@ -86,6 +86,7 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
                     "option name OwnBook type check default true\n"
                     "option name UCI_AnalyseMode type check default false\n"
                     "option name Clear Hash type button\n"
+                    "option name UCI_Chess960 type check default false\n"
                     "uciok\n"))
         << reply;
     const char* refused[] = {

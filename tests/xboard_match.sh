@@ -10,12 +10,15 @@
 # games (games.pgn), xboard's debug log (xboard.debug) and the engine's
 # working directory there instead of a scratch directory. UCI=1 talks to the
 # engine in UCI through xboard's adapter, polyglot, which xboard finds on
-# PATH.
+# PATH; OPPONENT_UCI=1 does the same for the opponent. VARIANT=fischerandom
+# plays Chess960 from xboard's shuffled start positions.
 set -u
 opponent=${6:-/usr/games/phalanx -l-}
 export PATH="/usr/games:$PATH"
-adapter=() first=()
+adapter=() first=() second=() variant=()
 if [ -n "${UCI:-}" ]; then adapter=(polyglot) first=(-fUCI); fi
+if [ -n "${OPPONENT_UCI:-}" ]; then adapter=(polyglot) second=(-sUCI); fi
+if [ -n "${VARIANT:-}" ]; then variant=(-variant "$VARIANT"); fi
 for tool in xvfb-run /usr/games/xboard "${opponent%% *}" "${adapter[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed"
@@ -69,7 +72,7 @@ limit=${LIMIT:-420}
 stall=${STALL:-60}
 HOME="$dir/home" timeout -k 10 "$limit" xvfb-run -a /usr/games/xboard \
     -fcp "$engine" -fd "$dir/engine" "${first[@]}" \
-    -scp "$opponent" -sd "$dir/opponent" \
+    -scp "$opponent" -sd "$dir/opponent" "${second[@]}" "${variant[@]}" \
     -mg "$games" -tc "$tc" -inc "$inc" -matchMode true -noGUI -xexit -autoflag \
     -sgf "$dir/games.pgn" -debug -nameOfDebugFile "$dir/xboard.debug" \
     -saveSettingsFile "$dir/home/xboardrc" -saveSettingsOnExit false \

@@ -77,6 +77,8 @@ void loadbook() {
     fclose(f);
 }
 
+bool bookplayable() { return !chess960 && pliesplayed() < BOOKPLIES; }
+
 // Whether the root move in each slot is a book move the side to move may
 // choose.
 static bool candidate[MOVESTACK_SIZE];
@@ -122,10 +124,10 @@ uint32_t choosebookmove() {
 
 // xboard shows the reply to "bk" in a dialog: lines that begin with a blank
 // (here one, only the blank when the position has no book move), ended by
-// an empty line.
+// an empty line. The book has no moves for Chess960.
 void showbookmoves() {
     printf(" ");
-    listbookmoves();
+    if (!chess960) listbookmoves();
     printf("\n\n");
     fflush(stdout);
 }

@@ -40,11 +40,19 @@ static bool quit(const char*) { return false; }
 // it sends no draw offers, which, like any line, would stop the search only
 // to be declined.
 static bool protover(const char*) {
-    printf("feature variants=\"normal\"\n");
+    printf("feature variants=\"normal,fischerandom\"\n");
     printf("feature draw=0\n");
     printf("feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek %s\" done=1\n",
            VERSION);
     fflush(stdout);
+    return true;
+}
+
+// "new" ends a Chess960 game: the next one is standard unless "variant"
+// follows.
+static bool newcommand(const char*) {
+    chess960 = false;
+    newgame();
     return true;
 }
 
@@ -72,10 +80,14 @@ static bool setboard(const char* line) {
     return true;
 }
 
+// Chess960 ("fischerandom") lasts until "variant normal" or the next "new".
 static bool variant(const char* line) {
     char name[64] = "", rest[66] = "";
     if (sscanf(line, "variant %63s", name) == 1) snprintf(rest, sizeof rest, " %s", name);
-    if (strcmp(name, "normal")) replyerror("unsupported variant", "variant", rest);
+    if (!strcmp(name, "normal") || !strcmp(name, "fischerandom"))
+        setvariant(name[0] == 'f');
+    else
+        replyerror("unsupported variant", "variant", rest);
     return true;
 }
 
@@ -213,7 +225,7 @@ struct Command {
 };
 
 static constexpr Command COMMANDS[] = {
-    {"time", timecommand},         {"otim", otim},                {"new", call<newgame>},
+    {"time", timecommand},         {"otim", otim},                {"new", newcommand},
     {"quit", quit},                {"q", quit},                   {"exit", call<exitanalysis>},
     {"force", force},              {"white", white},              {"black", black},
     {"st", st},                    {"sd", sd},                    {"go", go},
@@ -230,10 +242,10 @@ static constexpr Command COMMANDS[] = {
     {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand}, {"runsuite", withline<runsuitecommand>},
     {"stress", call<stress>},      {"test", call<fliptest>},      {"pst", call<printpst>},
     {"name", name},                {"self", self},                {"help", call<help>},
-    {"uci", ucicommand},
+    {"variant", variant},          {"uci", ucicommand},           {"bk", call<showbookmoves>},
     // Protocol commands of no use here, accepted without a reply.
     {"rejected", nothing},         {"draw", nothing},             {"ics", nothing},
-    {"rating", nothing},           {"variant", variant},          {"bk", call<showbookmoves>},
+    {"rating", nothing},
 };
 
 // A line that is no command: a move of the side to move, or an error reply.

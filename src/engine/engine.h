@@ -86,6 +86,8 @@ void newgame();
 // Sets up a FEN with its half-move count ("setboard", UCI's "position");
 // false, with the position unchanged, when the FEN reader refuses it.
 bool setupfen(const char* fen);
+// Chess960 on or off ("variant", UCI_Chess960).
+void setvariant(bool fischerandom);
 // "white" and "black"; refused (false, nothing changed) when the side that
 // would not be to move is in check.
 bool setside(int colour);
@@ -112,6 +114,7 @@ void recordscore(int score);  // the score history alone
 // in bestmove), or 0.
 void loadbook();
 constexpr int BOOKPLIES = 24;  // the book is tried in the game's first plies only
+bool bookplayable();           // standard chess within those plies
 uint32_t choosebookmove();
 void showbookmoves();  // "bk": the same list, in xboard's form
 

@@ -37,6 +37,17 @@ bool setupfen(const char* fen) {
     return true;
 }
 
+// Keeps the position where its castling is the same in both modes (always
+// into Chess960); otherwise sets it up again, as standard chess reads it.
+void setvariant(bool fischerandom) {
+    if (fischerandom == chess960) return;
+    chess960 = fischerandom;
+    if (fischerandom || castlemask == STANDARD_CASTLEMASK) return;
+    char fen[96];
+    writefen(fen);
+    setupfen(fen);
+}
+
 bool setside(int colour) {
     if (incheck(colour ^ 1)) return false;  // its king could be taken
     if (side != colour) {
@@ -116,7 +127,7 @@ static void searchuntilinput(int64_t time) {
 int xboardpoll() { return inputwaiting() || (untilinput && endofinput()); }
 
 void engineturn() {
-    bool book = pliesplayed() < BOOKPLIES && choosebookmove();
+    bool book = bookplayable() && choosebookmove();
     int score = 0;
     if (!book) {
         if (deadposition()) return gameresult("1/2-1/2 {Draw by Lack of Force}\n");

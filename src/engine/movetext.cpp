@@ -1,5 +1,6 @@
 // Move text: the coordinate form read from and written to the front end,
 // and the short display form shown to people.
+#include <cstring>
 #include "engine/engine.h"
 
 namespace orlek {
@@ -21,14 +22,33 @@ static int promotiontype(char c) {
     }
 }
 
+static bool iscastling(const Move& m) { return m.kind == CASTLE_SHORT || m.kind == CASTLE_LONG; }
+
+// Chess960 castling is written as the king taking its own rook.
+static int castlingrook(const Move& m) {
+    return castlerook[castleright(m.piece & 1, m.kind == CASTLE_LONG)];
+}
+
+// The castling kind "O-O" or "O-O-O" names, else 0.
+static int castlingtext(const char* text) {
+    if (strncmp(text, "O-O", 3)) return 0;
+    return strncmp(text + 3, "-O", 2) ? CASTLE_SHORT : CASTLE_LONG;
+}
+
 Move parsemove(const char* text) {
     int c[5] = {0, 0, 0, 0, 0};
     for (int i = 0; i < 5 && text[i]; i++) c[i] = (unsigned char)text[i];
     int from = 16 * (60 - c[1]) + ((c[0] + 7) & 7);
     int to = 16 * (60 - c[3]) + ((c[2] + 7) & 7);
     int type = promotiontype(char(c[4]));
+    const int castling = chess960 ? castlingtext(text) : 0;
     for (Move* m = movestart[ply - 1]; m < movestart[ply]; m++) {
-        if (m->from != from || m->to != to) continue;
+        if (castling) {
+            if (m->kind == castling) return *m;
+            continue;
+        }
+        const bool kingtakesrook = chess960 && iscastling(*m);
+        if (m->from != from || (kingtakesrook ? castlingrook(*m) : m->to) != to) continue;
         if (type && (m->kind != PROMOTION || m->piece != (type | side))) continue;
         return *m;
     }
@@ -40,15 +60,20 @@ void printmove(const Move& move) {
         printf("NULL");
         return;
     }
-    printf("%c%c%c%c", fileletter(move.from), rankdigit(move.from), fileletter(move.to),
-           rankdigit(move.to));
+    // Chess960 castling: xboard's "O-O" and "O-O-O", UCI's king taking its rook.
+    const bool castling960 = chess960 && iscastling(move);
+    if (castling960 && protocol == XBOARD) return printsan(move);
+    const int to = castling960 ? castlingrook(move) : move.to;
+    printf("%c%c%c%c", fileletter(move.from), rankdigit(move.from), fileletter(to), rankdigit(to));
     if (move.kind == PROMOTION) printf("%c", COORD_LETTERS[move.piece & 15]);
 }
 
 void santext(const Move& move, char* buffer) {
     char* p = buffer;
-    if (move.kind == CASTLE_SHORT || move.kind == CASTLE_LONG) {
-        p += sprintf(p, move.kind == CASTLE_SHORT ? "OO" : "OOO");
+    if (iscastling(move)) {
+        // Standard chess keeps its own castling text.
+        static constexpr const char* TEXT[2][2] = {{"OO", "OOO"}, {"O-O", "O-O-O"}};
+        p += sprintf(p, "%s", TEXT[chess960][move.kind == CASTLE_LONG]);
     } else if (moveword(move)) {
         int mover = board[move.from];
         bool pawn = (mover & 14) == 2;

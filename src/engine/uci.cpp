@@ -196,6 +196,7 @@ void handshake(const char*) {
     printf("option name OwnBook type check default %s\n", ownbook ? "true" : "false");
     printf("option name UCI_AnalyseMode type check default %s\n", analysemode ? "true" : "false");
     printf("option name Clear Hash type button\n");
+    printf("option name UCI_Chess960 type check default false\n");
     printf("uciok\n");
     fflush(stdout);
 }
@@ -241,7 +242,12 @@ void setoption(const char* text) {
         checkoption("OwnBook", value, &ownbook);
     else if (!strcasecmp(name, "UCI_AnalyseMode"))
         checkoption("UCI_AnalyseMode", value, &analysemode);
-    else if (!strcasecmp(name, "Clear Hash")) {
+    else if (!strcasecmp(name, "UCI_Chess960")) {
+        bool on = chess960;
+        checkoption("UCI_Chess960", value, &on);
+        if (on != chess960) continuable = false;
+        setvariant(on);
+    } else if (!strcasecmp(name, "Clear Hash")) {
         hashclear();
         clearevalcache();
         continuable = false;
@@ -527,7 +533,7 @@ bool go(const char* text) {
         reserve = 0;
     }
     bool book = false;
-    if (ownbook && !analysemode && !a.infinite && !a.mate && pliesplayed() < BOOKPLIES) {
+    if (ownbook && !analysemode && !a.infinite && !a.mate && bookplayable()) {
         printf("info string book ");  // choosebookmove ends the line with the book moves
         book = choosebookmove();
     }

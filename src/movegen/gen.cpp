@@ -1,5 +1,6 @@
 // The full generator and the single-piece generators it is made of, the
 // capture generator of the quiescence search, and move validation.
+#include <algorithm>
 #include <cstdio>
 #include "eval/eval.h"
 #include "movegen/movegen.h"
@@ -73,10 +74,36 @@ void slidecaptures(int sq, int first, int last) {
     }
 }
 
+// Chess960 castling of the side to move, short first. Every square between
+// the king's start and end and between the rook's start and end must be
+// empty but for the two, and none of the king's squares attacked, tested
+// with king and rook lifted off: the rook may have shielded the king's end.
+void gencastle960(bool testking) {
+    const int king = kingsq[side];
+    for (bool islong : {false, true}) {
+        const int right = castleright(side, islong);
+        if (!(castle & (1 << right))) continue;
+        const int rook = castlerook[right], kingto = castlekingto(side, islong), rookto = castlerookto(side, islong);
+        const int low = std::min({king, kingto, rook, rookto}), high = std::max({king, kingto, rook, rookto});
+        bool ok = true;
+        for (int sq = low; sq <= high && ok; sq++) ok = sq == king || sq == rook || board[sq] == EMPTY;
+        if (!ok) continue;
+        board[king] = board[rook] = EMPTY;
+        // A king that stays put is tested too: the rook leaving may expose it.
+        const int step = kingto > king ? 1 : -1;
+        for (int sq = testking || king == kingto ? king : king + step;; sq += step)
+            if (!(ok = !attacked(side, sq)) || sq == kingto) break;
+        board[king] = 6 | side;
+        board[rook] = 12 | side;
+        if (ok) put(islong ? CASTLE_LONG : CASTLE_SHORT, king, kingto, 6 | side, islong ? 5099999 : 5100000);
+    }
+}
+
 // Castling of the side to move. With `testking` its king's own square is
 // tested for attack, once and only when some castling has room; otherwise
 // the king is known not to be in check.
 void gencastle(bool testking) {
+    if (chess960) return gencastle960(testking);
     int attackedking = testking ? -1 : 0;  // -1: not tested yet
     const auto kingsafe = [&](int king) {
         if (attackedking < 0) attackedking = attacked(side, king);

@@ -37,6 +37,24 @@ int material[2];
 int side = WHITE, castle = 15, epsq, fifty, ply = 1;
 HashKey positionkey;
 
+bool chess960;
+int castlerook[4] = {71, 64, 183, 176};
+std::array<int, 192> castlemask = STANDARD_CASTLEMASK;
+
+// A right not held keeps its standard rook, and a king without rights its
+// standard square: standard chess gets the standard table whatever it holds.
+void setcastling(const int rooks[4]) {
+    static constexpr int STANDARD_ROOKS[4] = {71, 64, 183, 176}, STANDARD_KINGS[2] = {68, 180};
+    castlemask.fill(15);
+    for (int i = 0; i < 4; i++) {
+        const int c = i >> 1, both = 3 << (2 * c);
+        castlerook[i] = rooks[i] ? rooks[i] : STANDARD_ROOKS[i];
+        const bool held = rooks[2 * c] || rooks[2 * c + 1];
+        castlemask[castlerook[i]] &= ~(1 << i);
+        castlemask[held ? kingsq[c] : STANDARD_KINGS[c]] &= ~both;
+    }
+}
+
 Move movestack[MOVESTACK_SIZE];
 Move* movestart[MOVESTART_SIZE] = {movestack};
 Move* genptr = movestack;

@@ -14,9 +14,14 @@ namespace {
 
 const char* const PLACEMENT_ERROR = "error in fen: placement";
 
+const char* const CASTLE_ERROR = "error in fen: castle rights";
+
 struct FenFields {
     int placed[64];  // piece codes, a8..h8, a7..h1
     int side, castle, epsq;
+    char castletext[8];  // Chess960: the castling letters, resolved at the end
+    int castleletters;
+    int rooks[4];  // Chess960: the rook of each right held, else 0
 };
 
 // Piece code of a placement letter, 0 for anything else.
@@ -41,12 +46,47 @@ bool placementok(const FenFields& f, int rows, int file) {
     return kings[0] == 1 && kings[1] == 1 && others[0] <= 15 && others[1] <= 15;
 }
 
+// Chess960: the rook each castling letter names, K and Q the outermost rook
+// on that side of the king, a file letter the rook on that file. Every
+// right needs its king and rook on their back rank, and one rook a right.
+bool resolvecastling(FenFields& f) {
+    std::memset(f.rooks, 0, sizeof f.rooks);
+    for (int n = 0; n < f.castleletters; n++) {
+        const char ch = f.castletext[n];
+        const int c = ch >= 'A' && ch <= 'Z' ? WHITE : BLACK;
+        const char letter = char(c == WHITE ? ch : ch - 'a' + 'A');
+        const int* rank = f.placed + (c == WHITE ? 56 : 0);
+        int kingfile = -1;
+        for (int i = 0; i < 8; i++)
+            if (rank[i] == (6 | c)) kingfile = i;
+        if (kingfile < 0) return false;
+        int rookfile = -1;
+        if (letter == 'K') {
+            for (int i = 7; i > kingfile && rookfile < 0; i--)
+                if (rank[i] == (12 | c)) rookfile = i;
+        } else if (letter == 'Q') {
+            for (int i = 0; i < kingfile && rookfile < 0; i++)
+                if (rank[i] == (12 | c)) rookfile = i;
+        } else if (letter >= 'A' && letter <= 'H' && rank[letter - 'A'] == (12 | c)) {
+            rookfile = letter - 'A';
+        }
+        if (rookfile < 0 || rookfile == kingfile) return false;
+        const int right = castleright(c, rookfile < kingfile);
+        const int rook = (c == WHITE ? 176 : 64) + rookfile;
+        if (f.rooks[right] && f.rooks[right] != rook) return false;
+        f.rooks[right] = rook;
+        f.castle |= 1 << right;
+    }
+    return true;
+}
+
 // Reads the fields into f; returns the error message, or nullptr.
 const char* parse(const char* text, FenFields& f) {
     std::memset(f.placed, 0, sizeof f.placed);
     f.side = side;
     f.castle = 0;
     f.epsq = 0;
+    f.castleletters = 0;
     int field = 1, rows = 1, file = 0;
     bool placementseen = false;
     for (const char* p = text; *p && *p != '\n' && *p != '\r'; p++) {
@@ -84,13 +124,22 @@ const char* parse(const char* text, FenFields& f) {
                 return "error in fen: no stm";
             break;
         case 3:
+            if (chess960) {
+                if (ch == '-') {
+                    f.castleletters = 0;
+                } else {
+                    if (f.castleletters == int(sizeof f.castletext)) return CASTLE_ERROR;
+                    f.castletext[f.castleletters++] = ch;
+                }
+                break;
+            }
             switch (ch) {
             case '-': f.castle = 0; break;
             case 'K': f.castle |= 4; break;
             case 'Q': f.castle |= 8; break;
             case 'k': f.castle |= 1; break;
             case 'q': f.castle |= 2; break;
-            default: return "error in fen: castle rights";
+            default: return CASTLE_ERROR;
             }
             break;
         case 4:
@@ -108,7 +157,7 @@ const char* parse(const char* text, FenFields& f) {
         }
     }
     if (!placementseen && !placementok(f, rows, file)) return PLACEMENT_ERROR;
-    return nullptr;
+    return chess960 && !resolvecastling(f) ? CASTLE_ERROR : nullptr;
 }
 
 void place(int piece, int sq, int& nextslot) {
@@ -156,6 +205,18 @@ int capturablesq(int sq) {
     return rightrank && board[sq] == EMPTY && board[behind] == (2 | (side ^ 1)) ? sq : 0;
 }
 
+// K, Q, k or q; in Chess960 the rook's file letter when another rook of its
+// colour stands further out on that side of the back rank.
+char castleletter(int right) {
+    const int c = right >> 1, islong = right & 1, rook = castlerook[right];
+    const int edge = (rook & 0xF0) + (islong ? 0 : 7), step = islong ? -1 : 1;
+    bool outermost = true;
+    if (chess960)
+        for (int sq = rook; sq != edge;) outermost &= board[sq += step] != (12 | c);
+    const char letter = outermost ? "KQ"[islong] : char('A' + (rook & 7));
+    return char(c == WHITE ? letter : letter - 'A' + 'a');
+}
+
 }  // namespace
 
 bool readfen(const char* text) {
@@ -172,7 +233,14 @@ bool readfen(const char* text) {
         std::printf("%s", PLACEMENT_ERROR);
         return false;
     }
-    castle = homerights(f.castle);
+    if (chess960) {
+        castle = f.castle;
+        setcastling(f.rooks);
+    } else {
+        castle = homerights(f.castle);
+        static constexpr int NONE[4] = {};
+        setcastling(NONE);
+    }
     epsq = capturablesq(f.epsq);
     positionkey ^= epkey(epsq);
     positionkey ^= castlekey(castle);
@@ -209,10 +277,8 @@ void writefen(char* buffer) {
     *out++ = ' ';
     *out++ = side == WHITE ? 'w' : 'b';
     *out++ = ' ';
-    if (castle & 4) *out++ = 'K';
-    if (castle & 8) *out++ = 'Q';
-    if (castle & 1) *out++ = 'k';
-    if (castle & 2) *out++ = 'q';
+    for (int right : {2, 3, 0, 1})  // K, Q, k, q
+        if (castle & (1 << right)) *out++ = castleletter(right);
     if (!(castle & 15)) *out++ = '-';
     *out++ = ' ';
     if (epsq) {

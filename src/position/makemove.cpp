@@ -7,9 +7,6 @@ namespace orlek {
 
 namespace {
 
-constexpr int G1 = 182, C1 = 178, H1 = 183, F1 = 181, A1 = 176, D1 = 179;
-constexpr int H8 = 71, F8 = 69, A8 = 64, D8 = 67;
-
 inline const HashKey& key(int piece, int sq) { return keytable[piece][sq]; }
 
 // Moves colour c's list slot on from to `to`, where it puts `piece` (the
@@ -26,14 +23,25 @@ inline void place(int c, int from, int to, int piece) {
 // Moves a piece between two squares together with its list slot.
 inline void shift(int c, int from, int to) { place(c, from, to, board[from]); }
 
-// The rook squares of a castling move, found from the king's destination.
-inline void rooksquares(int kingto, int& rookfrom, int& rookto) {
-    switch (kingto) {
-    case G1: rookfrom = H1, rookto = F1; break;
-    case C1: rookfrom = A1, rookto = D1; break;
-    case 70: rookfrom = H8, rookto = F8; break;
-    default: rookfrom = A8, rookto = D8; break;
-    }
+// The rook squares of a castling move of colour c.
+inline void rooksquares(const Move m, int c, int& rookfrom, int& rookto) {
+    const bool islong = m.kind == CASTLE_LONG;
+    rookfrom = castlerook[castleright(c, islong)];
+    rookto = castlerookto(c, islong);
+}
+
+// Puts colour c's king and castling rook on their new squares. Both are
+// lifted first: in Chess960 they may swap squares, or one stay where it is.
+inline void castlepieces(int c, int kingfrom, int kingto, int rookfrom, int rookto) {
+    const int rookslot = pieceindex[rookfrom];
+    board[kingfrom] = board[rookfrom] = EMPTY;
+    pieceindex[kingfrom] = pieceindex[rookfrom] = 32;
+    board[kingto] = 6 | c;
+    pieceindex[kingto] = 0;
+    piecelist[c][0] = kingsq[c] = kingto;
+    board[rookto] = 12 | c;
+    pieceindex[rookto] = rookslot;
+    piecelist[c][rookslot] = rookto;
 }
 
 [[gnu::cold, gnu::noinline]] void reportkind(const char* who, uint32_t word) {
@@ -80,7 +88,7 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
     return side;
 }
 
-// Making a move that takes a piece, promotes or castles.
+// Making a move that takes a piece or promotes.
 [[gnu::noinline]] int domovespecial(const Move& move) {
     const int from = move.from, to = move.to, piece = move.piece, opp = side ^ 1;
     PlyRecord* r = pushrecord(move);
@@ -141,22 +149,28 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
         fifty = 0;
         break;
     }
-    default: {  // CASTLE_SHORT, CASTLE_LONG
-        int rookfrom, rookto;
-        rooksquares(to, rookfrom, rookto);
-        const int rook = 12 | side;
-        kingsq[side] = to;
-        shift(side, rookfrom, rookto);
-        k ^= key(piece, from);
-        k ^= key(piece, to);
-        k ^= key(rook, rookfrom);
-        k ^= key(rook, rookto);
-        castle &= side == WHITE ? 3 : 12;
-        epsq = 0;
-        fifty = 0;
-        break;
     }
-    }
+    return passturn(k, oldcastle, oldepsq);
+}
+
+// Castling: no capture, king and rook move together.
+[[gnu::noinline]] int domovecastle(const Move& move) {
+    const int from = move.from, to = move.to, king = move.piece, rook = 12 | side;
+    PlyRecord* r = pushrecord(move);
+    r->captured = EMPTY;
+    r->capturedindex = 32;
+    int rookfrom, rookto;
+    rooksquares(move, side, rookfrom, rookto);
+    castlepieces(side, from, to, rookfrom, rookto);
+    const int oldcastle = castle, oldepsq = epsq;
+    HashKey k = positionkey;
+    k ^= key(king, from);
+    k ^= key(king, to);
+    k ^= key(rook, rookfrom);
+    k ^= key(rook, rookto);
+    castle &= side == WHITE ? 3 : 12;
+    epsq = 0;
+    fifty = 0;
     return passturn(k, oldcastle, oldepsq);
 }
 
@@ -167,7 +181,7 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
 int domove(const Move& move) {
     if (move.kind > KING_QUIET) [[unlikely]]
         return domoveunknown(move);
-    if (move.kind < PAWN_DOUBLE) return domovespecial(move);
+    if (move.kind < PAWN_DOUBLE) return move.kind < CASTLE_SHORT ? domovespecial(move) : domovecastle(move);
     const int from = move.from, to = move.to, piece = move.piece;
     PlyRecord* r = pushrecord(move);
     r->captured = EMPTY;
@@ -232,10 +246,8 @@ namespace {
     }
     default: {  // CASTLE_SHORT, CASTLE_LONG
         int rookfrom, rookto;
-        rooksquares(to, rookfrom, rookto);
-        kingsq[c] = from;
-        shift(c, to, from);
-        shift(c, rookto, rookfrom);
+        rooksquares(m, c, rookfrom, rookto);
+        castlepieces(c, to, from, rookto, rookfrom);
         break;
     }
     }

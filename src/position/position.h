@@ -99,12 +99,27 @@ inline constexpr int materialunits[16] = {0, 0, 0, 0, 3, 3, 0, 0, 0, 0, 3, 3, 5,
 inline constexpr char PIECE_LETTERS[] = ".?pPnNkK#?bBrRqQ";
 
 // Castling rights kept by a move touching the square (a8, e8, h8, a1, e1, h1).
-inline constexpr std::array<int, 192> castlemask = [] {
+inline constexpr std::array<int, 192> STANDARD_CASTLEMASK = [] {
     std::array<int, 192> m{};
     m.fill(15);
     m[64] = 13, m[68] = 12, m[71] = 14, m[176] = 7, m[180] = 3, m[183] = 11;
     return m;
 }();
+
+// Castling as a game sets it up: whether Chess960 rules and notation are on,
+// each right's rook start square (indexed by the right's bit number: 0 k,
+// 1 q, 2 K, 3 Q) and the rights a move from or to a square keeps. Written
+// only when a position is set up, never by a move, so searching threads
+// share them.
+extern bool chess960;
+extern int castlerook[4];
+extern std::array<int, 192> castlemask;
+
+// The right a castling move of colour c uses: its bit number.
+constexpr int castleright(int c, bool islong) { return 2 * c + islong; }
+// The squares the king and the rook of colour c end on.
+constexpr int castlekingto(int c, bool islong) { return (c == WHITE ? 176 : 64) + (islong ? 2 : 6); }
+constexpr int castlerookto(int c, bool islong) { return (c == WHITE ? 176 : 64) + (islong ? 3 : 5); }
 
 constexpr int colourof(int piece) { return piece & 1; }
 constexpr bool ispiece(int cell) { return (cell & 7) != 0; }
@@ -144,6 +159,9 @@ struct PositionState {
     bool operator==(const PositionState&) const = default;
 };
 void saveposition(PositionState& s);
+// Sets the castling tables for rights with the given rook start squares (0
+// for a right not held); the kings stand on their squares already.
+void setcastling(const int rooks[4]);
 void restoreposition(const PositionState& s);
 
 // Make and unmake. A move of an unknown kind is reported and leaves the
