@@ -1,6 +1,7 @@
 // Engine driver: start-up, command loop, game flow, time allocation,
 // opening book and move text.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include "position/position.h"
@@ -46,7 +47,24 @@ bool readline(char* line, int size, bool& toolong);
 // (true: stop now) and the thinking lines go out through uciinfo.
 bool ucicommand(const char* line);
 int ucipoll();
-void uciinfo(int score, int64_t elapsed, int bound);
+// A thinking line: `index` is the line's number among several (MultiPV),
+// 0 with one line only.
+struct PvLine;
+void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound);
+// The root move the search takes up next, told once the search has run a
+// second.
+void ucicurrmove(const Move& m, int number);
+
+// Settings both protocols offer (options.cpp). setengineoption takes an
+// option by its name (any case) with its value as text, "Clear Hash" with
+// none; it returns nullptr, or why it refused, in `why`.
+extern bool ownbook;
+extern int settingshashmb, settingsehashmb;  // the sizes settings.ini gave
+const char* setengineoption(const char* name, const char* value, char* why, size_t size);
+// xboard's "memory": both tables within `mb` mebibytes, shared in the ratio
+// of settings.ini's sizes; false for less than 2.
+bool setmemory(int mb);
+bool isstartposition();
 
 // Game settings
 constexpr int NO_SIDE = 2;
@@ -106,6 +124,8 @@ uint32_t choosebookmove();
 
 // Move text
 Move parsemove(const char* text);
+// The identity word of the root move `text` names when it is legal, else 0.
+uint32_t legalmove(const char* text);
 void printmove(const Move& move);
 void printsan(const Move& move);
 void santext(const Move& move, char* buffer);  // at least 8 bytes

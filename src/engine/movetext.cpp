@@ -1,6 +1,7 @@
 // Move text: the coordinate form read from and written to the front end,
 // and the short display form shown to people.
 #include "engine/engine.h"
+#include "movegen/movegen.h"
 
 namespace orlek {
 
@@ -33,6 +34,15 @@ Move parsemove(const char* text) {
         return *m;
     }
     return Move{};
+}
+
+uint32_t legalmove(const char* text) {
+    Move move = parsemove(text);
+    if (!moveword(move)) return 0;
+    domove(move);
+    bool legal = !incheck(side ^ 1);
+    unmove();
+    return legal ? moveword(move) : 0;
 }
 
 void printmove(const Move& move) {
