@@ -39,7 +39,12 @@ std::string startdiagram() {
 
 TEST(Protocol, HandshakeAndPing) {
     Transcript r = play("xboard\nprotover 2\nping 7\nping\nping x\nping 8\r\nquit\nping 9\n");
-    EXPECT_EQ(r.out, "\n" + FEATURES + "pong 7\npong 8\n");
+    // feature lines of their own before the one with done=1
+    const std::string end = FEATURES + "pong 7\npong 8\n";
+    ASSERT_GE(r.out.size(), end.size() + 1);
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end) << r.out;
+    std::istringstream in(r.out.substr(1, r.out.size() - end.size() - 1));
+    for (std::string line; std::getline(in, line);) EXPECT_EQ(line.rfind("feature ", 0), 0u) << line;
     EXPECT_EQ(r.status, 0);
 }
 

@@ -102,7 +102,7 @@ static bool option(const char* line) {
     char* value = strchr(text, '=');
     if (value) *value++ = 0;
     if (setengineoption(text, value ? value : "", why, sizeof why))
-        replyerror(why, command(line, shown, sizeof shown), "");
+        replyerror(*why ? why : "no room", command(line, shown, sizeof shown), "");
     return true;
 }
 

@@ -57,7 +57,8 @@ void ucicurrmove(const Move& m, int number);
 
 // Settings both protocols offer (options.cpp). setengineoption takes an
 // option by its name (any case) with its value as text, "Clear Hash" with
-// none; it returns nullptr, or why it refused, in `why`.
+// none; it returns nullptr, or why it refused, in `why` (empty when a
+// failed allocation has told it already).
 extern bool ownbook;
 extern int settingshashmb, settingsehashmb;  // the sizes settings.ini gave
 const char* setengineoption(const char* name, const char* value, char* why, size_t size);

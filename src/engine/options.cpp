@@ -85,13 +85,17 @@ const char* setengineoption(const char* name, const char* value, char* why, size
         return why;
     };
     const char* const REFUSED = "%s takes %s, not \"%s\"";
-    const char* const NOROOM = "no room for a %s of %s MB";
+    // The allocation tells its own failure.
+    auto noroom = [&] {
+        why[0] = 0;
+        return why;
+    };
     if (!strcasecmp(name, "Hash")) {
         if (!spinvalue(value, 1, 1024, n)) return tell(REFUSED, "1 to 1024");
-        if (!sethashmb(n)) return tell(NOROOM, value);
+        if (!sethashmb(n)) return noroom();
     } else if (!strcasecmp(name, "Eval Cache")) {
         if (!spinvalue(value, 1, 1024, n)) return tell(REFUSED, "1 to 1024");
-        if (!setehashmb(n)) return tell(NOROOM, value);
+        if (!setehashmb(n)) return noroom();
     } else if (!strcasecmp(name, "MultiPV")) {
         if (!spinvalue(value, 1, MAXMULTIPV, n)) return tell(REFUSED, "1 to 64");
         multipv = n;

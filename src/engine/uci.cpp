@@ -223,7 +223,10 @@ void setoption(const char* text) {
     }
     uint32_t size = hashsize;
     char why[LINESIZE / 2];
-    if (setengineoption(name, value, why, sizeof why)) return infostring("%s", why);
+    if (setengineoption(name, value, why, sizeof why)) {
+        if (*why) infostring("%s", why);
+        return;
+    }
     // Emptied, the tables hold nothing the current game could go on with.
     if (hashsize != size || !strcasecmp(name, "Clear Hash")) continuable = false;
 }
