@@ -270,10 +270,20 @@ static void morelines(Move*& bestslot, int legal) {
         }
         if (stopsearch) break;
         std::swap(*chosen, movestart[0][i]);
-        movestart[0][i].score = 10000000 - i;
         thinkingline(pvlines[i], i + 1);
     }
     rootbeta = windowtop;
+    if (stopsearch) return;
+    // A later line may outscore an earlier one (the first line's search saw
+    // that move through a null window only): the lines again, best first.
+    auto better = [](const PvLine& a, const PvLine& b) { return a.score > b.score; };
+    if (!std::is_sorted(pvlines, pvlines + k, better)) {
+        std::stable_sort(pvlines, pvlines + k, better);
+        for (int i = 0; i < k; i++) thinkingline(pvlines[i], i + 1);
+        bestmove = pvlines[0].moves[0];
+    }
+    for (int i = 0; i < k; i++) findroot(pvlines[i].moves[0])->score = 10000000 - i;
+    bestslot = findroot(bestmove);
 }
 
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
