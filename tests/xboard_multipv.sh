@@ -8,12 +8,11 @@
 #   tests/xboard_multipv.sh ENGINE SOURCE_DIR
 set -u
 export PATH="/usr/games:$PATH"
-for tool in xvfb-run xboard polyglot; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+missing=$(for tool in xvfb-run xboard polyglot; do command -v "$tool" >/dev/null || echo "$tool"; done)
+if [ -n "$missing" ]; then
+    echo "SKIP:" $missing "not installed"
+    exit 77
+fi
 engine=$(realpath "$1")
 source_dir=$(realpath "$2")
 dir=$(mktemp -d)
