@@ -550,7 +550,6 @@ bool go(const char* text) {
     refreshroot();
     printbestmove();
     limits = SearchLimits{};
-    rootfilter = RootFilter{};
     movesToGo = 0;
     return !running.quitting;
 }

@@ -241,6 +241,20 @@ static void rootmovestarts(const Move& m, int alpha) {
     if (protocol == UCI) ucicurrmove(m, int(&m - movestart[0]) + 1);
 }
 
+// A later line may outscore an earlier one (the first line's search saw
+// that move through a null window only): then the lines again, best first.
+// The next depth tries the lines' moves first, in this order.
+static void ranklines(Move*& bestslot, int k) {
+    auto better = [](const PvLine& a, const PvLine& b) { return a.score > b.score; };
+    if (!std::is_sorted(pvlines, pvlines + k, better)) {
+        std::stable_sort(pvlines, pvlines + k, better);
+        for (int i = 0; i < k; i++) thinkingline(pvlines[i], i + 1);
+        bestmove = pvlines[0].moves[0];
+    }
+    for (int i = 0; i < k; i++) findroot(pvlines[i].moves[0])->score = 10000000 - i;
+    bestslot = findroot(bestmove);
+}
+
 // Lines 2 .. k of the iteration whose first line has just completed, each
 // the best of the root moves not chosen yet, searched with the full window
 // and shown as it completes. The chosen moves gather at the front of the
@@ -251,7 +265,8 @@ static void morelines(Move*& bestslot, int legal) {
     bestslot = movestart[0];
     int windowtop = rootbeta;
     rootbeta = INFINITE;
-    for (int i = 1; i < k && !stopsearch; i++) {
+    int i = 1;
+    for (; i < k; i++) {
         Move* chosen = nullptr;
         int alpha = -INFINITE;
         for (Move* m = movestart[0] + i; m < movestart[1]; m++) {
@@ -268,22 +283,12 @@ static void morelines(Move*& bestslot, int legal) {
             updatepv(1, moveword(*m));
             takeline(pvlines[i], score);
         }
-        if (stopsearch) break;
+        if (stopsearch || !chosen) break;
         std::swap(*chosen, movestart[0][i]);
         thinkingline(pvlines[i], i + 1);
     }
     rootbeta = windowtop;
-    if (stopsearch) return;
-    // A later line may outscore an earlier one (the first line's search saw
-    // that move through a null window only): the lines again, best first.
-    auto better = [](const PvLine& a, const PvLine& b) { return a.score > b.score; };
-    if (!std::is_sorted(pvlines, pvlines + k, better)) {
-        std::stable_sort(pvlines, pvlines + k, better);
-        for (int i = 0; i < k; i++) thinkingline(pvlines[i], i + 1);
-        bestmove = pvlines[0].moves[0];
-    }
-    for (int i = 0; i < k; i++) findroot(pvlines[i].moves[0])->score = 10000000 - i;
-    bestslot = findroot(bestmove);
+    if (i == k) ranklines(bestslot, k);
 }
 
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
