@@ -134,6 +134,20 @@ TEST(MultiPv, SearchmovesRestrictTheRoot) {
     EXPECT_TRUE(has(out, "info depth 5 ")) << out;
 }
 
+// After a second of searching, UCI's front ends hear which root move is
+// searched and how far the search has got; short searches stay as they were.
+TEST(MultiPv, ProgressOfLongUciSearches) {
+    Workdir w;
+    std::string out = w.run("uci\nsetoption name OwnBook value false\nposition startpos\ngo movetime 1600\n"
+                            "go depth 3\n");
+    size_t second = out.find("bestmove");
+    std::string shortsearch = out.substr(second + 1);
+    out.resize(second);
+    EXPECT_TRUE(has(out, "\ninfo currmove ") && has(out, " currmovenumber ")) << out;
+    EXPECT_TRUE(has(out, "\ninfo time ") && has(out, " nps ") && has(out, " hashfull ")) << out;
+    EXPECT_FALSE(has(shortsearch, "currmove") || has(shortsearch, "info time")) << shortsearch;
+}
+
 TEST(MultiPv, MateLineRunsToTheMate) {
     const char fen[] = "8/6k1/8/8/8/8/8/RR4K1 w - - 0 1";
     Workdir w;
