@@ -255,33 +255,63 @@ static void ranklines(Move*& bestslot, int k) {
     bestslot = findroot(bestmove);
 }
 
+// One try at line i: the best of the root moves from slot i on within the
+// window alpha..rootbeta, the first of them with the full window and the
+// others with a null window first. Returns the best score (at or above
+// rootbeta: failed high); `chosen` is the move that rose above alpha.
+static int linepass(int i, int alpha, Move*& chosen) {
+    chosen = nullptr;
+    int best = -INFINITE;
+    for (Move* m = movestart[0] + i; m < movestart[1]; m++) {
+        selectbest(m, movestart[1]);
+        rootmovestarts(*m, alpha);
+        uint64_t before = stats.nodes;
+        int score = searchroot(*m, m == movestart[0] + i, alpha);
+        if (stopsearch) break;
+        elapsed = nowms() - start;
+        m->score = int((stats.nodes - before) / 100);
+        best = std::max(best, score);
+        if (score <= alpha) continue;
+        alpha = score;
+        chosen = m;
+        if (score >= rootbeta) break;
+        updatepv(1, moveword(*m));
+        takeline(pvlines[i], score);
+    }
+    return best;
+}
+
 // Lines 2 .. k of the iteration whose first line has just completed, each
-// the best of the root moves not chosen yet, searched with the full window
-// and shown as it completes. The chosen moves gather at the front of the
-// root list in line order and are tried first at the next depth.
-static void morelines(Move*& bestslot, int legal) {
+// the best of the root moves not chosen yet and shown as it completes; a
+// line known from the depth before is searched in a window around its
+// score first. The chosen moves gather at the front of the root list in
+// line order and are tried first at the next depth. Returns the number of
+// lines complete, the first one included.
+static int morelines(Move*& bestslot, int legal, int known) {
     int k = std::min(multipv, legal);
     std::swap(*movestart[0], *bestslot);
     bestslot = movestart[0];
     int windowtop = rootbeta;
-    rootbeta = INFINITE;
     int i = 1;
     for (; i < k; i++) {
-        Move* chosen = nullptr;
-        int alpha = -INFINITE;
-        for (Move* m = movestart[0] + i; m < movestart[1]; m++) {
-            selectbest(m, movestart[1]);
-            rootmovestarts(*m, alpha);
-            uint64_t before = stats.nodes;
-            int score = searchroot(*m, !chosen, alpha);
+        int last = pvlines[i].score, wide = i >= known;
+        // The window widens as the first line's does: to 120 around the
+        // last score, then fully.
+        auto widen = [&](int bound, int sign) { return sign * (bound - last) < 120 ? last + sign * 120 : sign * INFINITE; };
+        int low = wide ? -INFINITE : std::max(last - 40, -INFINITE);
+        rootbeta = wide ? INFINITE : std::min(last + 40, INFINITE);
+        if (Move* m = wide ? nullptr : findroot(pvlines[i].moves[0]); m && m >= movestart[0] + i)
+            m->score = 20000000;  // the move of this line at the last depth first
+        Move* chosen;
+        for (;;) {
+            int score = linepass(i, low, chosen);
             if (stopsearch) break;
-            elapsed = nowms() - start;
-            m->score = int((stats.nodes - before) / 100);
-            if (score <= alpha) continue;
-            alpha = score;
-            chosen = m;
-            updatepv(1, moveword(*m));
-            takeline(pvlines[i], score);
+            if (score <= low && low > -INFINITE)
+                low = std::max(widen(low, -1), -INFINITE);
+            else if (score >= rootbeta && rootbeta < INFINITE)
+                rootbeta = std::min(widen(rootbeta, 1), INFINITE);
+            else
+                break;
         }
         if (stopsearch || !chosen) break;
         std::swap(*chosen, movestart[0][i]);
@@ -289,6 +319,7 @@ static void morelines(Move*& bestslot, int legal) {
     }
     rootbeta = windowtop;
     if (i == k) ranklines(bestslot, k);
+    return i;
 }
 
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
@@ -346,7 +377,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     nexttimecheck = nodelimit && nodelimit < 4096 ? nodelimit : 4096;
     stopsearch = 0;
 
-    int lastalpha = -INFINITE;
+    int lastalpha = -INFINITE, lines = 1;
     int64_t q = 0;
     while (iterdepth <= maxDepth && !limits.halted) {
         pvlength[1] = 1;
@@ -395,7 +426,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
                 historyscale(iterdepth);
                 break;
             }
-            if (multipv > 1) morelines(bestslot, legal);
+            if (multipv > 1) lines = morelines(bestslot, legal, lines);
             int64_t n = elapsed - q + 1;
             if (q != 0) {
                 ebf += double(n / q);
