@@ -255,71 +255,56 @@ static void ranklines(Move*& bestslot, int k) {
     bestslot = findroot(bestmove);
 }
 
-// One try at line i: the best of the root moves from slot i on within the
-// window alpha..rootbeta, the first of them with the full window and the
-// others with a null window first. Returns the best score (at or above
-// rootbeta: failed high); `chosen` is the move that rose above alpha.
-static int linepass(int i, int alpha, Move*& chosen) {
-    chosen = nullptr;
-    int best = -INFINITE;
-    for (Move* m = movestart[0] + i; m < movestart[1]; m++) {
+// One sweep for lines 2 .. k over the root moves after the first line's:
+// each move is searched against the score of line k once k lines are
+// known, and against `low` until then, with the full window above it (a
+// null window first once the lines are full); a move that beats it takes
+// its place among the lines. Returns the number of lines known.
+static int sweep(int k, int low) {
+    int found = 1;
+    for (Move* m = movestart[0] + 1; m < movestart[1]; m++) {
         selectbest(m, movestart[1]);
+        int alpha = found < k ? low : std::max(low, pvlines[k - 1].score);
         rootmovestarts(*m, alpha);
         uint64_t before = stats.nodes;
-        int score = searchroot(*m, m == movestart[0] + i, alpha);
+        int score = searchroot(*m, found < k, alpha);
         if (stopsearch) break;
         elapsed = nowms() - start;
         m->score = int((stats.nodes - before) / 100);
-        best = std::max(best, score);
         if (score <= alpha) continue;
-        alpha = score;
-        chosen = m;
-        if (score >= rootbeta) break;
         updatepv(1, moveword(*m));
-        takeline(pvlines[i], score);
+        int at = std::min(found, k - 1);
+        for (; at > 1 && pvlines[at - 1].score < score; at--) pvlines[at] = pvlines[at - 1];
+        takeline(pvlines[at], score);
+        found = std::min(found + 1, k);
     }
-    return best;
+    return found;
 }
 
-// Lines 2 .. k of the iteration whose first line has just completed, each
-// the best of the root moves not chosen yet and shown as it completes; a
-// line known from the depth before is searched in a window around its
-// score first. The chosen moves gather at the front of the root list in
-// line order and are tried first at the next depth. Returns the number of
-// lines complete, the first one included.
-static int morelines(Move*& bestslot, int legal, int known) {
+// Lines 2 .. k of the iteration whose first line has just completed. When
+// the depth before completed its lines (`known`), their moves go first and
+// the sweep takes only moves above the last line's score less 40, and
+// takes them all when fewer come above. Returns whether the lines are
+// complete, which they are then shown.
+static bool morelines(Move*& bestslot, int legal, bool known) {
     int k = std::min(multipv, legal);
     std::swap(*movestart[0], *bestslot);
     bestslot = movestart[0];
-    int windowtop = rootbeta;
-    int i = 1;
-    for (; i < k; i++) {
-        int last = pvlines[i].score, wide = i >= known;
-        // The window widens as the first line's does: to 120 around the
-        // last score, then fully.
-        auto widen = [&](int bound, int sign) { return sign * (bound - last) < 120 ? last + sign * 120 : sign * INFINITE; };
-        int low = wide ? -INFINITE : std::max(last - 40, -INFINITE);
-        rootbeta = wide ? INFINITE : std::min(last + 40, INFINITE);
-        if (Move* m = wide ? nullptr : findroot(pvlines[i].moves[0]); m && m >= movestart[0] + i)
-            m->score = 20000000;  // the move of this line at the last depth first
-        Move* chosen;
-        for (;;) {
-            int score = linepass(i, low, chosen);
-            if (stopsearch) break;
-            if (score <= low && low > -INFINITE)
-                low = std::max(widen(low, -1), -INFINITE);
-            else if (score >= rootbeta && rootbeta < INFINITE)
-                rootbeta = std::min(widen(rootbeta, 1), INFINITE);
-            else
-                break;
-        }
-        if (stopsearch || !chosen) break;
-        std::swap(*chosen, movestart[0][i]);
-        thinkingline(pvlines[i], i + 1);
+    int low = -INFINITE;
+    if (known) {
+        low = std::max(pvlines[k - 1].score - 40, -INFINITE);
+        for (int i = 1; i < k; i++)
+            if (Move* m = findroot(pvlines[i].moves[0]); m > movestart[0]) m->score = 20000000 - i;
     }
+    int windowtop = rootbeta;
+    rootbeta = INFINITE;
+    int found = sweep(k, low);
+    if (!stopsearch && found < k && low > -INFINITE) found = sweep(k, -INFINITE);
     rootbeta = windowtop;
-    if (i == k) ranklines(bestslot, k);
-    return i;
+    if (stopsearch || found < k) return false;
+    for (int i = 1; i < k; i++) thinkingline(pvlines[i], i + 1);
+    ranklines(bestslot, k);
+    return true;
 }
 
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
@@ -377,7 +362,8 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     nexttimecheck = nodelimit && nodelimit < 4096 ? nodelimit : 4096;
     stopsearch = 0;
 
-    int lastalpha = -INFINITE, lines = 1;
+    int lastalpha = -INFINITE;
+    bool lines = false;  // the last depth completed its further lines
     int64_t q = 0;
     while (iterdepth <= maxDepth && !limits.halted) {
         pvlength[1] = 1;
