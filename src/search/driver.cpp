@@ -268,6 +268,13 @@ static int sweep(int k, int low) {
         rootmovestarts(*m, alpha);
         uint64_t before = stats.nodes;
         int score = searchroot(*m, found < k, alpha);
+        if (!stopsearch && score >= rootbeta) {
+            // above the first line: no bound above it after all
+            int top = rootbeta;
+            rootbeta = INFINITE;
+            score = searchroot(*m, true, alpha);
+            rootbeta = top;
+        }
         if (stopsearch) break;
         elapsed = nowms() - start;
         m->score = int((stats.nodes - before) / 100);
@@ -297,7 +304,7 @@ static bool morelines(Move*& bestslot, int legal, bool known) {
             if (Move* m = findroot(pvlines[i].moves[0]); m > movestart[0]) m->score = 20000000 - i;
     }
     int windowtop = rootbeta;
-    rootbeta = INFINITE;
+    rootbeta = std::min(pvlines[0].score + 1, INFINITE);  // no line above the first, as a rule
     int found = sweep(k, low);
     if (!stopsearch && found < k && low > -INFINITE) found = sweep(k, -INFINITE);
     rootbeta = windowtop;
