@@ -77,6 +77,15 @@ TEST(Book, EnginePlaysTheBookMoveForEitherColour) {
     EXPECT_NE(black.find("( e5=0 )\nmove e7e5\n"), std::string::npos) << black;
 }
 
+// xboard's Book menu: the book moves of the position on a line that begins
+// with a blank, then the empty line that ends the reply.
+TEST(Book, BkListsTheBookMovesOfThePosition) {
+    Workdir w;
+    w.write("obook.txt", "e2e4 e7e5 g1f3\nd2d4 d7d5\n");
+    std::string out = w.run("xboard\nbk\ne2e4\nbk\nsetboard 4k3/8/8/8/8/8/8/4K3 w - -\nbk\nping 1\n");
+    EXPECT_EQ(out, "\n d4=0 e4=0 \n\n e5=0 \n\n \n\npong 1\n");
+}
+
 TEST(Book, BadMoveKeepsTheMovesBeforeItAndWaitsForOneCharacter) {
     Workdir w;
     w.write("obook.txt", "e2e4 e7e5 g1f3 a1a5 b8c6\n");

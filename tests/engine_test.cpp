@@ -177,6 +177,28 @@ TEST(TimeAllocation, WorkedValues) {
     plytop = plystack;
 }
 
+// UCI keeps less than 100 ms in hand of a short time, so that "go movetime
+// 50" searches 40 ms rather than answering from depth 1: a fifth of it, at
+// least 5 ms; the same for a clock under half a second.
+TEST(TimeAllocation, UciKeepsAShrinkingMarginOfShortTimes) {
+    struct Case {
+        int64_t time, kept;
+    } cases[] = {{10000, 9900}, {500, 400}, {250, 200}, {50, 40}, {20, 15}, {3, 0}, {0, 0}};
+    protocol = UCI;
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::max<int64_t>(c.time - timemargin(c.time), 0), c.kept) << c.time;
+        setclocks({c.time, c.time, 0, 0, 0});
+        allocatetime();
+        EXPECT_EQ(ownTime, c.kept) << c.time;
+        EXPECT_EQ(oppTime, c.kept) << c.time;
+    }
+    protocol = XBOARD;
+    setclocks({250, 250, 0, 0, 0});
+    allocatetime();
+    EXPECT_EQ(ownTime, 150);
+    plytop = plystack;
+}
+
 TEST(TimeAllocation, FixedTimePerMoveUntilLevel) {
     setclocks({300000, 300000, 0, 0, 0});
     fixedMoveTime = 5000;

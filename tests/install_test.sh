@@ -2,7 +2,9 @@
 # Installs the build into a scratch prefix and starts the installed launcher
 # the way a chess program does: by name, from a folder that has nothing to do
 # with the engine. Checks the first-use copies of the default files, that the
-# user's edited copies are used and never replaced, and XDG_DATA_HOME.
+# user's edited copies are used and never replaced, also by a reinstall into
+# ~/.local, where the working folder lies beside the installed defaults; and
+# XDG_DATA_HOME.
 #
 #   tests/install_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -u
@@ -23,7 +25,7 @@ fail() {
     exit 1
 }
 for file in settings.ini obook.txt; do
-    cmp -s "$source/$file" "$prefix/share/orlek/$file" || fail "$file is not installed in share/orlek"
+    cmp -s "$source/$file" "$prefix/share/orlek/defaults/$file" || fail "$file is not installed in share/orlek/defaults"
 done
 
 mkdir "$dir/elsewhere" "$dir/my home"
@@ -78,9 +80,33 @@ run 'quit\n' XDG_DATA_HOME=relative
     fail "a relative XDG_DATA_HOME was not ignored ($status): $out"
 
 out=$(env -u XDG_DATA_HOME HOME="$dir/my home" "$prefix/bin/orlek" --help)
-[ "$?" = 0 ] && grep -qF "$work" <<<"$out" || fail "--help does not name the working folder: $out"
-"$prefix/bin/orlek" --hash 2>/dev/null </dev/null
-[ "$?" = 2 ] || fail "an unknown argument was accepted"
+[ "$?" = 0 ] && grep -qF "$work" <<<"$out" && grep -qF "$prefix/share/orlek/defaults" <<<"$out" ||
+    fail "--help does not name the working folder and the defaults: $out"
+out=$("$prefix/bin/orlek" --version)
+[ "$?" = 0 ] && grep -qx "Orlek .*" <<<"$out" || fail "--version does not reach the engine: $out"
+for args in --hash "--help more"; do
+    # shellcheck disable=SC2086 # split into arguments on purpose
+    "$prefix/bin/orlek" $args 2>/dev/null </dev/null
+    [ "$?" = 2 ] || fail "the arguments $args were accepted"
+done
+
+# The prefix ~/.local puts the defaults beside the user's working folder:
+# a reinstall must leave the user's edits there alone.
+local="$dir/my home/.local"
+reinstall() {
+    "$cmake" --install "$build" --prefix "$local" >"$dir/install.log" || fail "cmake --install into ~/.local"
+}
+rm -rf "$work"
+reinstall
+prefix=$local
+plays "~/.local, first use"
+printf 'hashsize=2\nehashsize=2\n' >"$work/settings.ini"
+reinstall
+[ "$(cat "$work/settings.ini")" = "$(printf 'hashsize=2\nehashsize=2')" ] ||
+    fail "~/.local: the reinstall replaced the edited settings.ini"
+cmp -s "$source/settings.ini" "$local/share/orlek/defaults/settings.ini" ||
+    fail "~/.local: the reinstall did not install the defaults"
+plays "~/.local, after the reinstall"
 
 [ "$fails" = 0 ] && echo "install: all checks passed"
 exit "$((fails > 0))"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,10 @@ using orlektest::Workdir;
 
 Transcript play(const std::string& input) { return Workdir().transcript(input); }
 
-const std::string FEATURES =
+// Feature lines of the handshake, in any order among others, and the one
+// with done=1, which comes last.
+const std::string FEATURES[] = {"feature variants=\"normal\"\n", "feature draw=0\n"};
+const std::string LASTFEATURE =
     "feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek 091007 QV\" done=1\n";
 
 std::string startdiagram() {
@@ -39,12 +43,13 @@ std::string startdiagram() {
 
 TEST(Protocol, HandshakeAndPing) {
     Transcript r = play("xboard\nprotover 2\nping 7\nping\nping x\nping 8\r\nquit\nping 9\n");
-    // feature lines of their own before the one with done=1
-    const std::string end = FEATURES + "pong 7\npong 8\n";
+    const std::string end = LASTFEATURE + "pong 7\npong 8\n";
     ASSERT_GE(r.out.size(), end.size() + 1);
     EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end) << r.out;
-    std::istringstream in(r.out.substr(1, r.out.size() - end.size() - 1));
+    std::string before = r.out.substr(1, r.out.size() - end.size() - 1);
+    std::istringstream in(before);
     for (std::string line; std::getline(in, line);) EXPECT_EQ(line.rfind("feature ", 0), 0u) << line;
+    for (const std::string& f : FEATURES) EXPECT_NE(before.find(f), std::string::npos) << f << r.out;
     EXPECT_EQ(r.status, 0);
 }
 
@@ -55,6 +60,53 @@ TEST(Protocol, EndOfInputAndQEndTheRun) {
         EXPECT_EQ(r.out.find("pong 1"), std::string::npos);
     }
     EXPECT_EQ(play("ping 2").out, "\npong 2\n");
+}
+
+// Front ends also stop engines by closing their input (GNOME Chess on "New
+// Game"): a search that nothing but input would end ends then, the lines
+// sent with its start still run, and so does the run.
+TEST(Protocol, EndOfInputEndsSearchesOnlyInputWouldEnd) {
+    struct Case {
+        const char* script;
+        const char* searching;  // output that shows the search under way
+        const char* then;       // output due once the input has closed
+    } cases[] = {
+        {"xboard\nanalyze\nping 1\n", "maxtime=9999999 ", "pong 1\n"},
+        {"xboard\nnew\nhard\nsd 3\ne2e4\nping 1\n", "maxtime=999999 ", "pong 1\n"},  // pondering
+        {"uci\nposition startpos\ngo infinite\n", "info depth 2 ", "bestmove "},
+        {"uci\nposition startpos\ngo\n", "info depth 2 ", "bestmove "},
+        {"uci\nposition startpos moves e2e4\ngo ponder wtime 9000 btime 9000\n", "info depth 2 ", "bestmove "},
+    };
+    for (const Case& c : cases) {
+        Workdir w;
+        orlektest::Session s(w);
+        s.send(c.script);
+        size_t at = s.waitfor(c.searching);
+        ASSERT_NE(at, std::string::npos) << c.script << s.out();
+        EXPECT_EQ(s.out().find(c.then, at), std::string::npos) << c.script << s.out();
+        Transcript r = s.finish(1000);
+        EXPECT_EQ(r.status, 0) << c.script;
+        EXPECT_NE(r.out.find(c.then, at), std::string::npos) << c.script << r.out;
+    }
+}
+
+// PyChess stops its engines with SIGTERM only, also those it has paused
+// with SIGSTOP; SIGINT stays ignored.
+TEST(Protocol, SigtermEndsTheRunSigintDoesNot) {
+    for (bool paused : {false, true}) {
+        Workdir w;
+        orlektest::Session s(w);
+        s.send("xboard\nanalyze\n");
+        ASSERT_NE(s.waitfor("maxtime=9999999 "), std::string::npos) << s.out();
+        s.signal(SIGINT);
+        s.send("ping 1\n");
+        EXPECT_NE(s.waitfor("pong 1\n"), std::string::npos) << s.out();
+        if (paused) s.signal(SIGSTOP);
+        s.signal(SIGTERM);
+        if (paused) s.signal(SIGCONT);
+        s.idle(1000);  // over as soon as the engine's output closes
+        EXPECT_EQ(s.finish(0).status, 128 + SIGTERM) << paused;
+    }
 }
 
 TEST(Protocol, ErrorReplies) {
@@ -80,6 +132,18 @@ TEST(Protocol, ErrorReplies) {
         {"hashsize 2", ""},
         {"perft", ""},
         {"exit", ""},
+        // the FEN reader's refusal ends its line (PyChess sends this board)
+        {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "error in fen: placement\n"},
+        {"variant fischerandom", "Error (unsupported variant): variant fischerandom\n"},
+        {"variant", "Error (unsupported variant): variant\n"},
+        {"nps 5000", "Error (unknown command): nps\n"},  // the protocol's answer when unsupported
+        // protocol commands of no use here are taken silently
+        {"variant normal", ""},
+        {"rejected draw", ""},
+        {"accepted variants", ""},
+        {"draw", ""},
+        {"ics -", ""},
+        {"rating 2600 1500", ""},
     };
     for (const Case& c : cases) {
         Transcript r = play(std::string("xboard\n") + c.line + "\nping 1\n");
@@ -89,7 +153,7 @@ TEST(Protocol, ErrorReplies) {
 
 TEST(Protocol, MovesForBothSidesAndDisplay) {
     Transcript r = play("xboard\nE2E4\ne7e5\r\ng1f3\nd\nping 1\n");
-    EXPECT_EQ(r.out, "\n" +
+    EXPECT_EQ(r.out, std::string("\n") +
                          std::string(27, ' ') + "\n"
                          "8   r  n  b  q  k  b  n  r  \n"
                          "7   #  #  #  #  .  #  #  #  \n"
@@ -253,6 +317,44 @@ TEST(GameFlow, SelfPlayToAResult) {
     // stalemated engine
     r = play("xboard\nsetboard 7k/5Q2/6K1/8/8/8/8/8 b - -\ngo\nping 1\n");
     EXPECT_EQ(r.out, "\n( )\n1/2-1/2 {stalemate}\npong 1\n");
+}
+
+// The engine's own mating or stalemating move is followed by the result at
+// once, in the texts of a mate or stalemate received.
+TEST(GameFlow, ResultRightAfterTheEnginesMateOrStalemate) {
+    struct Case {
+        const char* fen;
+        const char* end;
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", "\nmove a1a8\n1-0 {White mates}\npong 1\n"},
+        {"r5k1/8/8/8/8/8/5PPP/6K1 b - -", "\nmove a8a1\n0-1 {Black mates}\npong 1\n"},
+        {"k7/p7/P1P5/8/8/6p1/6Pp/7K w - -", "\nmove c6c7\n1/2-1/2 {stalemate}\npong 1\n"},  // the only move
+    };
+    for (const Case& c : cases) {
+        Transcript r = play(std::string("xboard\nsetboard ") + c.fen + "\nsd 3\ngo\nping 1\n");
+        EXPECT_TRUE(r.out.ends_with(c.end)) << c.fen << r.out;
+    }
+    // at the terminal, after the board; the game is over for the engine
+    Transcript r = play("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\nsd 3\ngo\nundo\nping 1\n");
+    EXPECT_NE(r.out.find("a1a8 NULL\n1-0 {White mates}\n"), std::string::npos) << r.out;
+    EXPECT_EQ(count(r.out, "\nmove "), 1u) << r.out;
+}
+
+// xboard sends a short base as minutes:seconds and the increment in
+// seconds, perhaps a fraction; the base is not used, the increment is
+// (ten times the seconds, in milliseconds, on a 9.9-second clock's 396).
+TEST(GameFlow, LevelReadsBothBaseFormsAndAFractionalIncrement) {
+    struct Case {
+        const char* level;
+        int maxtime;
+    } cases[] = {
+        {"level 0 5 12", 516},     {"level 0 0:05 12", 516}, {"level 0 0:05 0.1", 397},
+        {"level 0 2:30 1.5", 411}, {"level 0 x 5", 396},     {"level 40 0:30 0", 247},
+    };
+    for (const Case& c : cases) {
+        Transcript r = play(std::string("xboard\nsd 1\n") + c.level + "\ntime 1000\notim 1000\ngo\nping 1\n");
+        EXPECT_NE(r.out.find("maxtime=" + std::to_string(c.maxtime) + " "), std::string::npos) << c.level << r.out;
+    }
 }
 
 TEST(GameFlow, RepetitionIsAnnouncedOnTheThirdOccurrence) {

@@ -84,6 +84,7 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
                     "option name Eval Cache type spin default 1 min 1 max 1024\n"
                     "option name Ponder type check default false\n"
                     "option name OwnBook type check default true\n"
+                    "option name UCI_AnalyseMode type check default false\n"
                     "option name Clear Hash type button\n"
                     "option name MultiPV type spin default 1 min 1 max 64\n"
                     "uciok\n"))
@@ -93,6 +94,7 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
         "setoption name Hash",             "setoption name Eval Cache value -3", "setoption name OwnBook value yes",
         "setoption name MultiPV value 0",  "setoption name MultiPV value 65",
         "setoption name Threads value 4",  "setoption",                        "frobnicate now",
+        "setoption name UCI_AnalyseMode value 1",
     };
     for (const char* line : refused) {
         s.send(line);
@@ -134,6 +136,10 @@ TEST(Uci, PositionSetUpAndRefusals) {
     Workdir w;
     Session s(w);
     handshake(s);
+    // the set-up is told with the fields as sent
+    s.send(mate);
+    s.send("isready");
+    EXPECT_EQ(s.until("readyok"), "info string position 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\nreadyok\n");
     for (const Case& c : cases) {
         s.send(mate);
         s.send(mate + c.command);
@@ -435,7 +441,9 @@ TEST(Uci, GoDepthSearchesAsSdAndGo) {
     }
 }
 
-TEST(Uci, BookMovesOnlyWhileOwnBookIsOn) {
+// A front end that analyses (PyChess's hints ask "go movetime") must see a
+// search, not a book move.
+TEST(Uci, BookMovesOnlyWhileOwnBookIsOnAndNotAnalysing) {
     Workdir w;
     w.write("obook.txt", "e2e4 e7e5 g1f3\n");
     Session s(w);
@@ -448,11 +456,14 @@ TEST(Uci, BookMovesOnlyWhileOwnBookIsOn) {
     s.send("position startpos moves e2e4");
     s.send("go depth 1");
     EXPECT_EQ(s.until("bestmove"), "info string book ( e5=0 )\nbestmove e7e5\n");
-    s.send("setoption name OwnBook value false");
-    s.send("go depth 2");
-    reply = s.until("bestmove");
-    EXPECT_FALSE(has(reply, "book")) << reply;
-    EXPECT_TRUE(has(reply, "info depth 2 ")) << reply;
+    for (const char* option : {"setoption name UCI_AnalyseMode value true", "setoption name OwnBook value false"}) {
+        s.send(option);
+        s.send("go movetime 300");
+        reply = s.until("bestmove");
+        EXPECT_FALSE(has(reply, "book")) << option << reply;
+        EXPECT_TRUE(has(reply, "info depth 2 ")) << option << reply;
+        s.send("setoption name UCI_AnalyseMode value false");
+    }
     EXPECT_EQ(s.finish(), 0);
 }
 

@@ -122,6 +122,8 @@ void Session::idle(int ms) {
     }
 }
 
+void Session::signal(int sig) const { kill(pid, sig); }
+
 Transcript Session::finish(int ms) {
     if (input >= 0) close(input);
     input = -1;

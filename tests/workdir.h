@@ -40,8 +40,10 @@ class Session {
     // Waits up to `ms` milliseconds for `text` to appear in the output at or
     // after `from`; returns where it starts, or npos.
     size_t waitfor(const std::string& text, size_t from = 0, int ms = 20000);
-    // Takes in whatever arrives within `ms` milliseconds.
+    // Takes in whatever arrives within `ms` milliseconds, or until the
+    // engine's output ends.
     void idle(int ms);
+    void signal(int sig) const;
     // Closes the input and returns the whole output and the exit status; an
     // engine still running after `ms` milliseconds is killed.
     Transcript finish(int ms = 120000);

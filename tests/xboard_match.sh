@@ -5,13 +5,14 @@
 #
 #   tests/xboard_match.sh ENGINE SOURCE_DIR [GAMES [TC [INC [OPPONENT]]]]
 #
-# Defaults: 4 games, 0:05 + 0.1 s, /usr/games/sjeng. KEEP=dir keeps the
+# Defaults: 4 games, 0:05 + 0.1 s, Phalanx with its learning off (Sjeng
+# would write learning files into the account's home). KEEP=dir keeps the
 # games (games.pgn), xboard's debug log (xboard.debug) and the engine's
 # working directory there instead of a scratch directory. UCI=1 talks to the
 # engine in UCI through xboard's adapter, polyglot, which xboard finds on
 # PATH.
 set -u
-opponent=${6:-/usr/games/sjeng}
+opponent=${6:-/usr/games/phalanx -l-}
 export PATH="/usr/games:$PATH"
 adapter=() first=()
 if [ -n "${UCI:-}" ]; then adapter=(polyglot) first=(-fUCI); fi
@@ -40,6 +41,26 @@ fi
 mkdir -p "$dir/engine" "$dir/opponent" "$dir/home"
 cp "$source_dir/settings.ini" "$source_dir/obook.txt" "$dir/engine/"
 
+# xboard reads the account's ~/.xboardrc, found through the password database
+# whatever HOME says, and saves its settings there on exit unless told
+# otherwise: here it saves nothing, and into the scratch folder if at all.
+# The check at the end holds it to that: the file keeps its content and its
+# time, or stays absent. Another xboard of the account may save it meanwhile;
+# settings saved by this match's xboard would name its scratch folder (the
+# games file), which tells the two apart.
+rcfiles=$(printf '%s\n' "$(getent passwd "$(id -u)" | cut -d: -f6)/.xboardrc" "$HOME/.xboardrc" | sort -u)
+rcstate() {
+    local file
+    while read -r file; do
+        if [ -e "$file" ]; then
+            echo "$file $(stat -c %y "$file") $(cksum <"$file")"
+        else
+            echo "$file absent"
+        fi
+    done <<<"$rcfiles"
+}
+rcbefore=$(rcstate)
+
 # The whole run is cut off at $limit seconds; a match in which nothing is
 # logged for $stall seconds has a hung or dead engine (xboard without its
 # window never notices an engine that went away), and is cut off early;
@@ -51,6 +72,7 @@ HOME="$dir/home" timeout -k 10 "$limit" xvfb-run -a /usr/games/xboard \
     -scp "$opponent" -sd "$dir/opponent" \
     -mg "$games" -tc "$tc" -inc "$inc" -matchMode true -noGUI -xexit -autoflag \
     -sgf "$dir/games.pgn" -debug -nameOfDebugFile "$dir/xboard.debug" \
+    -saveSettingsFile "$dir/home/xboardrc" -saveSettingsOnExit false \
     >"$dir/xboard.out" 2>&1 &
 match=$!
 logsize=0 quiet=0 fail=0
@@ -125,6 +147,14 @@ if grep -E '^[0-9]+ <first : (Illegal move|Error)' "$dir/xboard.debug" 2>/dev/nu
 fi
 if grep -hi 'first chess program.*exited' "$dir/xboard.debug" "$dir/xboard.out" 2>/dev/null; then
     echo "FAIL: the engine died during the match"; fail=1
+fi
+if [ "$(rcstate)" != "$rcbefore" ]; then
+    printf 'before: %s\nafter:  %s\n' "$rcbefore" "$(rcstate)"
+    if xargs -d '\n' grep -qsF "$dir" <<<"$rcfiles"; then
+        echo "FAIL: the match's xboard saved its settings into the user's ~/.xboardrc"; fail=1
+    else
+        echo "NOTE: another program changed ~/.xboardrc during the match"
+    fi
 fi
 if [ "$fail" != 0 ] && [ -z "${KEEP:-}" ]; then
     echo "--- end of xboard's debug log"

@@ -77,13 +77,17 @@ void loadbook() {
     fclose(f);
 }
 
-uint32_t choosebookmove() {
+// Whether the root move in each slot is a book move the side to move may
+// choose.
+static bool candidate[MOVESTACK_SIZE];
+
+// Sorts the root list, prints its book moves ("e4=0 " each), marks the
+// candidates and returns their number.
+static int listbookmoves() {
     Move* first = movestart[0];
     Move* last = movestart[1];
     sortmoves(first, last);
-    static bool candidate[MOVESTACK_SIZE];
     int candidates = 0;
-    printf("( ");
     for (Move* m = first; m < last; m++) {
         candidate[m - first] = false;
         domove(*m);
@@ -100,13 +104,30 @@ uint32_t choosebookmove() {
         printsan(*m);
         printf("=%d ", s);
     }
+    return candidates;
+}
+
+uint32_t choosebookmove() {
+    printf("( ");
+    int candidates = listbookmoves();
     printf(")\n");
     fflush(stdout);
     bestmove = 0;
+    Move* first = movestart[0];
     while (candidates && !bestmove)
-        for (Move* m = first; m < last && !bestmove; m++)
+        for (Move* m = first; m < movestart[1] && !bestmove; m++)
             if (candidate[m - first] && random() < 214748364) bestmove = moveword(*m);
     return bestmove;
+}
+
+// xboard shows the reply to "bk" in a dialog: lines that begin with a blank
+// (here one, only the blank when the position has no book move), ended by
+// an empty line.
+void showbookmoves() {
+    printf(" ");
+    listbookmoves();
+    printf("\n\n");
+    fflush(stdout);
 }
 
 }  // namespace orlek

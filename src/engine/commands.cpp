@@ -1,5 +1,7 @@
 // The command loop: reads the front end's lines, runs commands in the order
 // of the table below, and reads everything else as a move.
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include "engine/engine.h"
@@ -35,7 +37,12 @@ static void replyerror(const char* kind, const char* word, const char* rest) {
 static bool nothing(const char*) { return true; }
 static bool quit(const char*) { return false; }
 
+// Without variants xboard would offer the engine every variant. With draw=0
+// it sends no draw offers, which, like any line, would stop the search only
+// to be declined.
 static bool protover(const char*) {
+    printf("feature variants=\"normal\"\n");
+    printf("feature draw=0\n");
     printf("feature memory=1\n");
     printf("feature exclude=1\n");
     printf("feature option=\"Hash -spin %u 1 1024\"\n", hashsize / HASH_UNITS);
@@ -63,8 +70,20 @@ static bool xboard(const char*) {
     return true;
 }
 
+// The FEN reader names a refusal without ending the line: it ends here, or
+// the next reply would be glued to it.
 static bool setboard(const char* line) {
-    setupfen(strlen(line) > 9 ? line + 9 : "");
+    if (!setupfen(strlen(line) > 9 ? line + 9 : "")) {
+        printf("\n");
+        fflush(stdout);
+    }
+    return true;
+}
+
+static bool variant(const char* line) {
+    char name[64] = "", rest[66] = "";
+    if (sscanf(line, "variant %63s", name) == 1) snprintf(rest, sizeof rest, " %s", name);
+    if (strcmp(name, "normal")) replyerror("unsupported variant", "variant", rest);
     return true;
 }
 
@@ -200,14 +219,19 @@ static bool removecommand(const char*) {
     return true;
 }
 
+// The base is minutes or minutes:seconds (xboard sends 0:05), and is not
+// used; the increment may be a fraction of a second.
 static bool level(const char* line) {
-    int count, base, inc;
-    int read = sscanf(line, "level %d %d %d", &count, &base, &inc);
+    int count, minutes;
+    char base[64];
+    double inc;
+    int read = sscanf(line, "level %d %63s %lf", &count, base, &inc);
     if (read >= 1) {
         movesPerControl = count;
         fixedMoveTime = -1;
     }
-    if (read == 3) increment = int64_t(inc) * 10;
+    if (read == 3 && sscanf(base, "%d", &minutes) == 1 && std::isfinite(inc))
+        increment = std::llround(std::clamp(inc, -1e9, 1e9) * 10);
     return true;
 }
 
@@ -264,6 +288,9 @@ static constexpr Command COMMANDS[] = {
     {"name", name},                {"self", self},                {"help", call<help>},
     {"uci", ucicommand},           {"option", option},            {"memory", memory},
     {"exclude", exclude},          {"include", include},
+    // Protocol commands of no use here, accepted without a reply.
+    {"rejected", nothing},         {"draw", nothing},             {"ics", nothing},
+    {"rating", nothing},           {"variant", variant},          {"bk", call<showbookmoves>},
 };
 
 // A line that is no command: a move of the side to move, or an error reply.
@@ -325,8 +352,11 @@ static bool runline(const char* line) {
 }
 
 void commandloop() {
+    // SIGINT stays ignored: a Ctrl-C at the front end's terminal reaches its
+    // engines too. SIGTERM, with which front ends stop their engines, ends
+    // the run, also when the parent left it ignored.
     signal(SIGINT, SIG_IGN);
-    signal(SIGTERM, SIG_IGN);
+    signal(SIGTERM, SIG_DFL);
     printf("\n");
     readfen(STARTFEN);
     loadbook();

@@ -22,6 +22,9 @@ void initonce();
 // The whole program run: start-up, the command loop, shut-down; returns the
 // exit status.
 int runengine();
+// The command line: --help and --version print and give status 0, anything
+// else is refused with status 2; -1 when there is nothing to do but run.
+int commandline(int argc, char** argv);
 
 // The protocol spoken: xboard from the start, UCI once "uci" has come.
 enum Protocol { XBOARD, UCI };
@@ -44,7 +47,8 @@ bool readline(char* line, int size, bool& toolong);
 
 // UCI: "uci" hands the rest of the run to ucicommand, which returns false
 // when the program is to end. During a search the input test is ucipoll
-// (true: stop now) and the thinking lines go out through uciinfo.
+// (true: stop now) and the thinking lines go out through uciinfo; in xboard
+// mode it is xboardpoll.
 bool ucicommand(const char* line);
 int ucipoll();
 // A thinking line: `index` is the line's number among several (MultiPV),
@@ -66,6 +70,7 @@ const char* setengineoption(const char* name, const char* value, char* why, size
 // of settings.ini's sizes; false for less than 2.
 bool setmemory(int mb);
 bool isstartposition();
+int xboardpoll();
 
 // Game settings
 constexpr int NO_SIDE = 2;
@@ -85,6 +90,11 @@ extern int64_t fixedMoveTime;
 extern int movesToGo;
 // Taken off the "st" time so that the move never arrives late.
 constexpr int64_t ST_MARGIN = 100;
+// The margin kept of a UCI time in milliseconds: ST_MARGIN, but a fifth of a
+// shorter time, and never below MIN_MARGIN, about the time from one clock
+// check of the search to the next.
+constexpr int64_t MIN_MARGIN = 5;
+int64_t timemargin(int64_t time);
 
 extern uint32_t bestmove;
 extern int recentscores[16];
@@ -122,6 +132,7 @@ void recordscore(int score);  // the score history alone
 void loadbook();
 constexpr int BOOKPLIES = 24;  // the book is tried in the game's first plies only
 uint32_t choosebookmove();
+void showbookmoves();  // "bk": the same list, in xboard's form
 
 // Move text
 Move parsemove(const char* text);

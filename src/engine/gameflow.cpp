@@ -81,6 +81,19 @@ static void gameresult(const char* text) {
 // bare kings or a single minor piece end the game here.
 static bool deadposition() { return nomatingmaterial() && material[WHITE] + material[BLACK] <= 3; }
 
+// Whether the side to move has a legal move in the root list.
+static bool canmove() {
+    for (Move* m = movestart[0]; m < movestart[1]; m++) {
+        domove(*m);
+        bool legal = !incheck(side ^ 1);
+        unmove();
+        if (legal) return true;
+    }
+    return false;
+}
+
+// The engine's score with the side to move left without a move: mated
+// (below -10000), mating (above 10000) or stalemate.
 static void nomoveresult(int score) {
     if (score < -10000)
         gameresult(engineSide == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
@@ -89,6 +102,18 @@ static void nomoveresult(int score) {
     else
         gameresult("1/2-1/2 {stalemate}\n");
 }
+
+// Analysis and pondering: searches that only input ends, and so also the
+// end of input; the command loop then runs the lines already read and ends.
+static int untilinput;
+
+static void searchuntilinput(int64_t time) {
+    untilinput = 1;
+    search(time, 0, 63);
+    untilinput = 0;
+}
+
+int xboardpoll() { return inputwaiting() || (untilinput && endofinput()); }
 
 void engineturn() {
     // Several lines asked for are several lines searched.
@@ -112,8 +137,10 @@ void engineturn() {
     domove(move);
     if (showboard) showposition();
     refreshroot();
+    // A mate or stalemate given is told at once, as one received is.
+    if (!canmove()) return nomoveresult(incheck(side) ? INFINITE : 0);
     // The search leaves the root list in its own order for the move reader.
-    if (ponder && !book && std::abs(score) < MATE_BOUND) search(999999, 0, 63);
+    if (ponder && !book && std::abs(score) < MATE_BOUND) searchuntilinput(999999);
 }
 
 void hint() {
@@ -140,6 +167,6 @@ void exitanalysis() {
 // Any line arriving stops the search; a search that ends by itself (a mate
 // found, a single move, the depth limit) waits for the next line, after
 // which the loop runs it again on the position as it then stands.
-void analysissearch() { search(9999999, 0, 63); }
+void analysissearch() { searchuntilinput(9999999); }
 
 }  // namespace orlek

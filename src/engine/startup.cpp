@@ -1,6 +1,7 @@
 // Start-up and shut-down: settings, table allocation, one-time
 // initialisation and the game log.
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include "engine/engine.h"
 #include "eval/eval.h"
@@ -52,6 +53,34 @@ void initonce() {
     resetsearchtables();
     plytop = plystack;
     movestart[0] = movestack;
+}
+
+static constexpr char USAGE[] =
+    "Usage: orlek [--help | --version]\n"
+    "\n"
+    "Orlek is a chess engine for a front end or a terminal: it reads xboard\n"
+    "commands (UCI after \"uci\") and moves on standard input and answers on\n"
+    "standard output. Type \"help\" once it runs for its commands, \"quit\" to\n"
+    "leave.\n"
+    "\n"
+    "It works in the folder it is started in: settings.ini (table sizes) and\n"
+    "obook.txt (opening book) are read there, blunders.epd and results.txt\n"
+    "written there, and the test suites read tests/ below it. The installed\n"
+    "launcher starts it in a folder of the user's own.\n";
+
+int commandline(int argc, char** argv) {
+    if (argc < 2) return -1;
+    const char* arg = argv[1];
+    if (argc == 2 && (!strcmp(arg, "--help") || !strcmp(arg, "-h"))) {
+        fputs(USAGE, stdout);
+        return 0;
+    }
+    if (argc == 2 && !strcmp(arg, "--version")) {
+        printf("Orlek %s\n", VERSION);
+        return 0;
+    }
+    fprintf(stderr, "orlek: takes no arguments but --help and --version (see orlek --help)\n");
+    return 2;
 }
 
 int runengine() {

@@ -6,9 +6,15 @@
 
 namespace orlek {
 
+int64_t timemargin(int64_t time) { return std::max(std::min(ST_MARGIN, time / 5), MIN_MARGIN); }
+
+// What each clock keeps in hand at a search: 100 ms, which a UCI clock under
+// half a second cannot spare.
+static int64_t inhand(int64_t clock) { return protocol == UCI ? timemargin(clock) : 100; }
+
 int64_t allocatetime() {
-    ownTime = std::max<int64_t>(ownTime - 100, 0);
-    oppTime = std::max<int64_t>(oppTime - 100, 0);
+    ownTime = std::max<int64_t>(ownTime - inhand(ownTime), 0);
+    oppTime = std::max<int64_t>(oppTime - inhand(oppTime), 0);
     if (fixedMoveTime >= 0) {
         moveTime = std::max<int64_t>(fixedMoveTime - ST_MARGIN, 0);
         return 0;

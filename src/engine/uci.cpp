@@ -40,6 +40,8 @@ char current[LINESIZE];
 // the position on the board rather than set it up afresh (not after the
 // tables, and with them the book, were replaced or cleared).
 bool continuable;
+// The front end analyses: every "go" shows a search, never a book move.
+bool analysemode;
 
 // The search under way.
 struct Running {
@@ -193,12 +195,21 @@ void handshake(const char*) {
     printf("option name Eval Cache type spin default %u min 1 max 1024\n", ehashsize / EHASH_UNITS);
     printf("option name Ponder type check default false\n");
     printf("option name OwnBook type check default %s\n", ownbook ? "true" : "false");
+    printf("option name UCI_AnalyseMode type check default %s\n", analysemode ? "true" : "false");
     printf("option name Clear Hash type button\n");
     printf("option name MultiPV type spin default %d min 1 max %d\n", multipv, MAXMULTIPV);
     printf("uciok\n");
     fflush(stdout);
 }
 
+
+void checkoption(const char* name, const char* value, bool* setting) {
+    if (!strcasecmp(value, "true") || !strcasecmp(value, "false")) {
+        if (setting) *setting = !strcasecmp(value, "true");
+        return;
+    }
+    infostring("%s takes true or false, not \"%s\"", name, value);
+}
 
 void setoption(const char* text) {
     char name[LINESIZE / 4] = "", value[LINESIZE / 4] = "", token[TOKENSIZE];
@@ -215,12 +226,8 @@ void setoption(const char* text) {
             strcat(into, token);
         }
     }
-    // Pondering follows "go ponder"; the option only tells the front end.
-    if (!strcasecmp(name, "Ponder")) {
-        if (strcasecmp(value, "true") && strcasecmp(value, "false"))
-            infostring("Ponder takes true or false, not \"%s\"", value);
-        return;
-    }
+    if (!strcasecmp(name, "Ponder")) return checkoption("Ponder", value, nullptr);
+    if (!strcasecmp(name, "UCI_AnalyseMode")) return checkoption("UCI_AnalyseMode", value, &analysemode);
     uint32_t size = hashsize;
     char why[LINESIZE / 2];
     if (setengineoption(name, value, why, sizeof why)) {
@@ -284,14 +291,14 @@ SetupResult setup(const char* text) {
         size_t n = size_t(moves - 6 - text);
         memcpy(fen, text, n);
         fen[n] = 0;
-        // The reader names its refusal itself; the line is finished here.
+        // The reader names its refusal itself; the line is finished here,
+        // on success with the fields as the front end sent them.
         printf("info string ");
         if (!setupfen(fen)) {
             printf(" (FEN \"%s\" refused, position not changed)\n", fen);
             fflush(stdout);
             return FEN_REFUSED;
         }
-        writefen(fen);
         printf("position %s\n", fen);
         fflush(stdout);
     }
@@ -513,7 +520,7 @@ bool go(const char* text) {
     int64_t time = NO_LIMIT, reserve = 0;
     bool clocks = (side == WHITE ? a.wtime : a.btime) >= 0;
     if (a.movetime >= 0)
-        time = std::max<int64_t>(a.movetime - ST_MARGIN, 0);
+        time = std::max<int64_t>(a.movetime - timemargin(a.movetime), 0);
     else if (clocks)
         time = clocktime(a, reserve);
     running.waiting = a.infinite || a.ponder;
@@ -532,7 +539,8 @@ bool go(const char* text) {
     running.started = nowms();
     running.nextinfo = 1000;
     bool book = false;
-    if (ownbook && multipv == 1 && !a.searchmoves && !a.infinite && !a.mate && pliesplayed() < BOOKPLIES) {
+    if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !a.infinite && !a.mate &&
+        pliesplayed() < BOOKPLIES) {
         printf("info string book ");  // choosebookmove ends the line with the book moves
         book = choosebookmove();
     }
@@ -671,6 +679,7 @@ bool ucicommand(const char* text) {
     movesPerControl = 0;
     pendingsize = 0;
     ownbook = true;
+    analysemode = false;
     continuable = true;
     strcpy(current, "startpos moves");
     // The command loop began with the start position and its book, and

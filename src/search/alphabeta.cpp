@@ -22,7 +22,7 @@ bool timeup() {
         }
         nexttimecheck = std::min(nexttimecheck, nodelimit);
     }
-    if (nowms() <= deadline && !(protocol == UCI ? ucipoll() : inputwaiting())) return false;
+    if (nowms() <= deadline && !(protocol == UCI ? ucipoll() : xboardpoll())) return false;
     stopsearch = 1;
     return true;
 }

@@ -27,4 +27,17 @@ int inputwaiting() {
     return ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending > 0;
 }
 
+// A regular file holds all its input from the start; a pipe reports POLLHUP
+// once its writer has closed it, and a terminal's end-of-file key polls
+// readable with nothing to read.
+int endofinput() {
+    struct stat st;
+    if (fstat(STDIN_FILENO, &st) != 0 || S_ISREG(st.st_mode)) return 1;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return 0;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return 1;
+    int pending = 0;
+    return ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending == 0;
+}
+
 }  // namespace orlek

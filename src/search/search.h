@@ -88,6 +88,7 @@ constexpr int NULL_OK = 4, REUSE_LIST = 8;
 // Clock and input
 int64_t nowms();     // monotonic wall clock in milliseconds
 int inputwaiting();  // 1 when unread data waits on a terminal or pipe stdin
+int endofinput();    // 1 when no input can come beyond what has arrived
 
 // Driver
 extern int rootalpha, rootbeta, iterdepth;

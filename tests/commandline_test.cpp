@@ -1,0 +1,93 @@
+// The engine's own command line: --help and --version answer without
+// starting the engine; anything else is refused as the launcher refuses it.
+// Each case runs in a folder without settings.ini, where a started engine
+// would say "Cannot open settings.ini" and end with status 1.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "workdir.h"
+
+namespace {
+
+struct Outcome {
+    std::string out, err;
+    int status;
+};
+
+std::string drain(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    close(fd);
+    return text;
+}
+
+// The outputs are a few lines, well within a pipe's buffer: the child never
+// blocks on a full pipe while the parent waits for it.
+Outcome runwith(const orlektest::Workdir& w, std::vector<const char*> args) {
+    int out[2], err[2];
+    if (pipe(out) || pipe(err)) ADD_FAILURE() << "pipe failed";
+    args.insert(args.begin(), ORLEK_BINARY);
+    args.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int none = open("/dev/null", O_RDONLY);
+        if (chdir(w.dir.c_str()) || none < 0) _exit(127);
+        dup2(none, 0), dup2(out[1], 1), dup2(err[1], 2);
+        close(out[0]), close(out[1]), close(err[0]), close(err[1]);
+        execv(ORLEK_BINARY, const_cast<char**>(args.data()));
+        _exit(127);
+    }
+    close(out[1]), close(err[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {drain(out[0]), drain(err[0]), WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAnythingElseIsRefused) {
+    const std::string usage = "Usage: orlek [--help | --version]\n";
+    const std::string refusal = "orlek: takes no arguments but --help and --version (see orlek --help)\n";
+    struct Case {
+        std::vector<const char*> args;
+        int status;
+        std::string out, err;  // out: the start of standard output
+    } cases[] = {
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"--version"}, 0, "Orlek 091007 QV\n", ""},
+        {{"--hash"}, 2, "", refusal},
+        {{"help"}, 2, "", refusal},
+        {{""}, 2, "", refusal},
+        {{"--help", "--version"}, 2, "", refusal},
+        {{"--version", "x"}, 2, "", refusal},
+    };
+    for (const Case& c : cases) {
+        orlektest::Workdir w(nullptr);
+        Outcome r = runwith(w, c.args);
+        std::string label = c.args[0];
+        if (c.args.size() > 1) label += std::string(" ") + c.args[1];
+        EXPECT_EQ(r.status, c.status) << label << "\n" << r.out << r.err;
+        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << label;
+        if (c.status) {
+            EXPECT_EQ(r.out, "") << label;
+        }
+        EXPECT_EQ(r.err, c.err) << label;
+        EXPECT_FALSE(w.exists("blunders.epd")) << label << ": the engine was started";
+    }
+}
+
+TEST(CommandLine, UsageTellsTheWorkingFolderAndTheCommands) {
+    orlektest::Workdir w(nullptr);
+    Outcome r = runwith(w, {"--help"});
+    for (const char* text : {"chess engine", "folder it is started in", "settings.ini", "obook.txt",
+                             "blunders.epd", "Type \"help\""})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << " missing from\n" << r.out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
+}
+
+}  // namespace
