@@ -78,7 +78,8 @@ extern uint32_t tries[2][4096];
 extern uint32_t matekiller[66], killer1[66], killer2[66];
 
 // Clears everything a new game must not inherit: history, tries, killers,
-// the principal-variation table and the transposition table.
+// the principal-variation table, the transposition table and the root
+// moves chosen.
 void resetsearchtables();
 
 // Node types and flags of alphabeta
