@@ -1,5 +1,6 @@
 // A dozen positions searched to a fixed depth with fixed table sizes; prints
-// the nodes of each, their total and the nodes per second.
+// the nodes of each, their total and the nodes per second. A second
+// argument searches that many lines (MultiPV).
 #include <unistd.h>
 #include <cinttypes>
 #include <cstdio>
@@ -29,6 +30,7 @@ static const char* const POSITIONS[] = {
 int main(int argc, char** argv) {
     int depth = argc > 1 ? std::atoi(argv[1]) : 8;
     testsetup();
+    multipv = argc > 2 ? std::atoi(argv[2]) : 1;  // lines searched at each depth
     // Fixed sizes: the node count must not depend on the machine's settings.
     if (!hashalloc(1 << 20) || !evalcachealloc(1 << 18)) return 1;
     showboard = 0;
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
     fflush(stdout);
     dup2(out, STDOUT_FILENO);
     for (int i = 0; i < 12; i++) printf("%2d %12" PRIu64 "  %s\n", i + 1, nodes[i], POSITIONS[i]);
+    if (multipv > 1) printf("multipv %d  ", multipv);
     printf("depth %d  nodes %" PRIu64 "  time %" PRId64 " ms  nps %" PRIu64 "\n", depth, total, ms,
            ms > 0 ? total * 1000 / uint64_t(ms) : 0);
     return 0;

@@ -76,6 +76,8 @@ inline void resetsettings() {
     ponder = selfPlay = drawOffers = blackFirst = 0;
     opponentName[0] = 0;
     fixedMoveTime = -1;
+    multipv = 1;
+    ownbook = true;
     if (hashsize != SMALL_TABLE) hashalloc(SMALL_TABLE);
     if (ehashsize != SMALL_TABLE) evalcachealloc(SMALL_TABLE);
     if (!blunderlog) blunderlog = fopen("/dev/null", "w");
@@ -136,7 +138,9 @@ inline std::string bounded(const std::string& input) {
         bool heavy = !strcmp(word, "self") ||
                      (!strcmp(word, "perft") && sscanf(c, "perft %d", &n) == 1 && n > MAXPERFT) ||
                      (!strcmp(word, "hashsize") && sscanf(c, "hashsize %d", &n) == 1 && n > MAXTABLEMB) ||
-                     (!strcmp(word, "ehashsize") && sscanf(c, "ehashsize %d", &n) == 1 && n > MAXTABLEMB);
+                     (!strcmp(word, "ehashsize") && sscanf(c, "ehashsize %d", &n) == 1 && n > MAXTABLEMB) ||
+                     (!strcmp(word, "option") && (strstr(c, "Hash=") || strstr(c, "Cache=")) &&
+                      sscanf(strchr(c, '='), "=%d", &n) == 1 && n > MAXTABLEMB);
         if (!heavy) out += line + "\n";
     }
     return out;

@@ -21,9 +21,10 @@ using orlektest::Workdir;
 
 Transcript play(const std::string& input) { return Workdir().transcript(input); }
 
-const std::string FEATURES =
-    "feature variants=\"normal,fischerandom\"\n"
-    "feature draw=0\n"
+// Feature lines of the handshake, in any order among others, and the one
+// with done=1, which comes last.
+const std::string FEATURES[] = {"feature variants=\"normal,fischerandom\"\n", "feature draw=0\n"};
+const std::string LASTFEATURE =
     "feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek 091007 QV\" done=1\n";
 
 std::string startdiagram() {
@@ -42,7 +43,13 @@ std::string startdiagram() {
 
 TEST(Protocol, HandshakeAndPing) {
     Transcript r = play("xboard\nprotover 2\nping 7\nping\nping x\nping 8\r\nquit\nping 9\n");
-    EXPECT_EQ(r.out, "\n" + FEATURES + "pong 7\npong 8\n");
+    const std::string end = LASTFEATURE + "pong 7\npong 8\n";
+    ASSERT_GE(r.out.size(), end.size() + 1);
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end) << r.out;
+    std::string before = r.out.substr(1, r.out.size() - end.size() - 1);
+    std::istringstream in(before);
+    for (std::string line; std::getline(in, line);) EXPECT_EQ(line.rfind("feature ", 0), 0u) << line;
+    for (const std::string& f : FEATURES) EXPECT_NE(before.find(f), std::string::npos) << f << r.out;
     EXPECT_EQ(r.status, 0);
 }
 

@@ -87,11 +87,13 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
                     "option name UCI_AnalyseMode type check default false\n"
                     "option name Clear Hash type button\n"
                     "option name UCI_Chess960 type check default false\n"
+                    "option name MultiPV type spin default 1 min 1 max 64\n"
                     "uciok\n"))
         << reply;
     const char* refused[] = {
         "setoption name Hash value 0",     "setoption name Hash value 1025",  "setoption name Hash value two",
         "setoption name Hash",             "setoption name Eval Cache value -3", "setoption name OwnBook value yes",
+        "setoption name MultiPV value 0",  "setoption name MultiPV value 65",
         "setoption name Threads value 4",  "setoption",                        "frobnicate now",
         "setoption name UCI_AnalyseMode value 1",
     };

@@ -13,6 +13,7 @@
 namespace orlek {
 
 void refreshroot() {
+    rootfilter = RootFilter{};  // it belonged to the position before
     ply = 1;
     plytop->flags = (plytop->flags & 0xFE) | uint32_t(incheck(side));
     gen();
@@ -42,6 +43,13 @@ static bool quit(const char*) { return false; }
 static bool protover(const char*) {
     printf("feature variants=\"normal,fischerandom\"\n");
     printf("feature draw=0\n");
+    printf("feature memory=1\n");
+    printf("feature exclude=1\n");
+    printf("feature option=\"Hash -spin %u 1 1024\"\n", hashsize / HASH_UNITS);
+    printf("feature option=\"Eval Cache -spin %u 1 1024\"\n", ehashsize / EHASH_UNITS);
+    printf("feature option=\"MultiPV -spin %d 1 %d\"\n", multipv, MAXMULTIPV);
+    printf("feature option=\"OwnBook -check %d\"\n", int(ownbook));
+    printf("feature option=\"Clear Hash -button\"\n");
     printf("feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek %s\" done=1\n",
            VERSION);
     fflush(stdout);
@@ -109,6 +117,54 @@ static bool ehashsizecommand(const char* line) {
         resizetable(n, EHASH_UNITS, evalcachealloc, "evaluation cache");
     return true;
 }
+
+// The line without its line end, for an error reply.
+static const char* command(const char* line, char* buffer, size_t size) {
+    snprintf(buffer, size, "%s", line);
+    buffer[strcspn(buffer, "\r\n")] = 0;
+    return buffer;
+}
+
+// "option NAME=VALUE", or "option NAME" for a button.
+static bool option(const char* line) {
+    char text[256], why[256], shown[256];
+    snprintf(text, sizeof text, "%s", line + strspn(line + 6, " ") + 6);
+    text[strcspn(text, "\r\n")] = 0;
+    char* value = strchr(text, '=');
+    if (value) *value++ = 0;
+    if (setengineoption(text, value ? value : "", why, sizeof why))
+        replyerror(*why ? why : "no room", command(line, shown, sizeof shown), "");
+    return true;
+}
+
+static bool memory(const char* line) {
+    int n;
+    char shown[256];
+    if (!readnumber(line, "memory %d", n) || !setmemory(n))
+        replyerror("memory takes 2 MB or more", command(line, shown, sizeof shown), "");
+    return true;
+}
+
+// "exclude MOVE", "include MOVE", "exclude all", "include all": the root
+// moves the analysis may try.
+static bool rootset(const char* line, void (*one)(uint32_t), int only) {
+    char word[16] = "", arg[256] = "", shown[256];
+    sscanf(line, "%15s %255s", word, arg);
+    if (!analysisMode) {
+        replyerror("not analysing", command(line, shown, sizeof shown), "");
+    } else if (!strcmp(arg, "all")) {
+        rootfilter = RootFilter{};
+        rootfilter.only = only;
+    } else if (uint32_t move = legalmove(arg)) {
+        one(move);
+    } else {
+        replyerror("illegal move", command(line, shown, sizeof shown), "");
+    }
+    return true;
+}
+
+static bool exclude(const char* line) { return rootset(line, rootexclude, 1); }
+static bool include(const char* line) { return rootset(line, rootinclude, 0); }
 
 static bool name(const char* line) {
     snprintf(opponentName, sizeof opponentName, "%s", strlen(line) > 5 ? line + 5 : "");
@@ -243,6 +299,8 @@ static constexpr Command COMMANDS[] = {
     {"stress", call<stress>},      {"test", call<fliptest>},      {"pst", call<printpst>},
     {"name", name},                {"self", self},                {"help", call<help>},
     {"variant", variant},          {"uci", ucicommand},           {"bk", call<showbookmoves>},
+    {"option", option},            {"memory", memory},            {"exclude", exclude},
+    {"include", include},
     // Protocol commands of no use here, accepted without a reply.
     {"rejected", nothing},         {"draw", nothing},             {"ics", nothing},
     {"rating", nothing},

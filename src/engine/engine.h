@@ -1,6 +1,7 @@
 // Engine driver: start-up, command loop, game flow, time allocation,
 // opening book and move text.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include "position/position.h"
@@ -50,7 +51,25 @@ bool readline(char* line, int size, bool& toolong);
 // mode it is xboardpoll.
 bool ucicommand(const char* line);
 int ucipoll();
-void uciinfo(int score, int64_t elapsed, int bound);
+// A thinking line: `index` is the line's number among several (MultiPV),
+// 0 with one line only.
+struct PvLine;
+void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound);
+// The root move the search takes up next, told once the search has run a
+// second.
+void ucicurrmove(const Move& m, int number);
+
+// Settings both protocols offer (options.cpp). setengineoption takes an
+// option by its name (any case) with its value as text, "Clear Hash" with
+// none; it returns nullptr, or why it refused, in `why` (empty when a
+// failed allocation has told it already).
+extern bool ownbook;
+extern int settingshashmb, settingsehashmb;  // the sizes settings.ini gave
+const char* setengineoption(const char* name, const char* value, char* why, size_t size);
+// xboard's "memory": both tables within `mb` mebibytes, shared in the ratio
+// of settings.ini's sizes; false for less than 2.
+bool setmemory(int mb);
+bool isstartposition();
 int xboardpoll();
 
 // Game settings
@@ -120,6 +139,8 @@ void showbookmoves();  // "bk": the same list, in xboard's form
 
 // Move text
 Move parsemove(const char* text);
+// The identity word of the root move `text` names when it is legal, else 0.
+uint32_t legalmove(const char* text);
 void printmove(const Move& move);
 void printsan(const Move& move);
 void santext(const Move& move, char* buffer);  // at least 8 bytes

@@ -127,7 +127,8 @@ static void searchuntilinput(int64_t time) {
 int xboardpoll() { return inputwaiting() || (untilinput && endofinput()); }
 
 void engineturn() {
-    bool book = bookplayable() && choosebookmove();
+    // Several lines asked for are several lines searched.
+    bool book = ownbook && multipv == 1 && bookplayable() && choosebookmove();
     int score = 0;
     if (!book) {
         if (deadposition()) return gameresult("1/2-1/2 {Draw by Lack of Force}\n");
@@ -169,7 +170,10 @@ void analyze() {
     engineSide = NO_SIDE;
 }
 
-void exitanalysis() { analysisMode = 0; }  // the engine stays in force mode
+void exitanalysis() {
+    analysisMode = 0;  // the engine stays in force mode
+    rootfilter = RootFilter{};
+}
 
 // Any line arriving stops the search; a search that ends by itself (a mate
 // found, a single move, the depth limit) waits for the next line, after

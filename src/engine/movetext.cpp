@@ -2,6 +2,7 @@
 // and the short display form shown to people.
 #include <cstring>
 #include "engine/engine.h"
+#include "movegen/movegen.h"
 
 namespace orlek {
 
@@ -53,6 +54,15 @@ Move parsemove(const char* text) {
         return *m;
     }
     return Move{};
+}
+
+uint32_t legalmove(const char* text) {
+    Move move = parsemove(text);
+    if (!moveword(move)) return 0;
+    domove(move);
+    bool legal = !incheck(side ^ 1);
+    unmove();
+    return legal ? moveword(move) : 0;
 }
 
 void printmove(const Move& move) {

@@ -86,6 +86,8 @@ int commandline(int argc, char** argv) {
 int runengine() {
     int hashmb = 0, ehashmb = 0;
     readsettings(hashmb, ehashmb);
+    settingshashmb = hashmb;
+    settingsehashmb = ehashmb;
     if (!resizetable(hashmb, HASH_UNITS, hashalloc, "hash table") ||
         !resizetable(ehashmb, EHASH_UNITS, evalcachealloc, "evaluation cache")) {
         shutdown();

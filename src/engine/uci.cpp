@@ -40,7 +40,6 @@ char current[LINESIZE];
 // the position on the board rather than set it up afresh (not after the
 // tables, and with them the book, were replaced or cleared).
 bool continuable;
-bool ownbook;
 // The front end analyses: every "go" shows a search, never a book move.
 bool analysemode;
 
@@ -54,6 +53,8 @@ struct Running {
     bool timed;      // a ponderhit starts the budget below
     int64_t budget, reserve;
     uint32_t pvfirst, pvsecond;  // the first two moves of the last full line
+    int64_t started;             // when "go" came
+    int64_t nextinfo;            // the search time of the next progress line
 } running;
 
 void infostring(const char* format, ...) {
@@ -197,17 +198,11 @@ void handshake(const char*) {
     printf("option name UCI_AnalyseMode type check default %s\n", analysemode ? "true" : "false");
     printf("option name Clear Hash type button\n");
     printf("option name UCI_Chess960 type check default false\n");
+    printf("option name MultiPV type spin default %d min 1 max %d\n", multipv, MAXMULTIPV);
     printf("uciok\n");
     fflush(stdout);
 }
 
-// The sizes keep the "hashsize" rule; a refused size changes nothing.
-void tablesize(const char* name, const char* value, uint32_t units, bool (*alloc)(uint32_t),
-               const char* table) {
-    long long n;
-    if (!readint(value, n) || n < 1 || n > 1024) return infostring("%s takes 1 to 1024, not \"%s\"", name, value);
-    if (resizetable(int(n), units, alloc, table)) continuable = false;
-}
 
 void checkoption(const char* name, const char* value, bool* setting) {
     if (!strcasecmp(value, "true") || !strcasecmp(value, "false")) {
@@ -232,27 +227,22 @@ void setoption(const char* text) {
             strcat(into, token);
         }
     }
-    if (!strcasecmp(name, "Hash"))
-        tablesize("Hash", value, HASH_UNITS, hashalloc, "hash table");
-    else if (!strcasecmp(name, "Eval Cache"))
-        tablesize("Eval Cache", value, EHASH_UNITS, evalcachealloc, "evaluation cache");
-    else if (!strcasecmp(name, "Ponder"))
-        checkoption("Ponder", value, nullptr);
-    else if (!strcasecmp(name, "OwnBook"))
-        checkoption("OwnBook", value, &ownbook);
-    else if (!strcasecmp(name, "UCI_AnalyseMode"))
-        checkoption("UCI_AnalyseMode", value, &analysemode);
-    else if (!strcasecmp(name, "UCI_Chess960")) {
+    if (!strcasecmp(name, "Ponder")) return checkoption("Ponder", value, nullptr);
+    if (!strcasecmp(name, "UCI_AnalyseMode")) return checkoption("UCI_AnalyseMode", value, &analysemode);
+    if (!strcasecmp(name, "UCI_Chess960")) {
         bool on = chess960;
         checkoption("UCI_Chess960", value, &on);
         if (on != chess960) continuable = false;
-        setvariant(on);
-    } else if (!strcasecmp(name, "Clear Hash")) {
-        hashclear();
-        clearevalcache();
-        continuable = false;
-    } else
-        infostring("no option \"%s\"", name);
+        return setvariant(on);
+    }
+    uint32_t size = hashsize;
+    char why[LINESIZE / 2];
+    if (setengineoption(name, value, why, sizeof why)) {
+        if (*why) infostring("%s", why);
+        return;
+    }
+    // Emptied, the tables hold nothing the current game could go on with.
+    if (hashsize != size || !strcasecmp(name, "Clear Hash")) continuable = false;
 }
 
 void ucinewgame(const char*) {
@@ -262,18 +252,18 @@ void ucinewgame(const char*) {
     continuable = true;
 }
 
+// The legal move a UCI move text names, or 0.
+uint32_t ucimove(const char* text) {
+    size_t n = strlen(text);
+    if (n < 4 || n > 5 || (n == 5 && !strchr("nbrqNBRQ", text[4]))) return 0;
+    return legalmove(text);
+}
+
 // Plays one move of a position command; false when it is no legal move here.
 bool playmove(const char* text) {
-    size_t n = strlen(text);
-    if (n < 4 || n > 5 || (n == 5 && !strchr("nbrqNBRQ", text[4]))) return false;
-    Move move = parsemove(text);
-    if (!moveword(move)) return false;
-    if (!roomformove()) return false;
-    domove(move);
-    if (incheck(side ^ 1)) {
-        unmove();
-        return false;
-    }
+    uint32_t word = roomformove() ? ucimove(text) : 0;
+    if (!word) return false;
+    domove(wordmove(word));
     refreshroot();
     return true;
 }
@@ -293,12 +283,6 @@ bool playmoves(const char* p, int& made) {
 
 // Where the moves begin in a normalised position text.
 const char* movespart(const char* text) { return strstr(text, " moves") + 6; }
-
-bool isstartposition() {
-    char fen[96];
-    writefen(fen);
-    return !strncmp(fen, STARTFEN, strlen(STARTFEN));
-}
 
 enum SetupResult { SET_UP, FEN_REFUSED, MOVE_REFUSED };
 
@@ -411,7 +395,10 @@ struct GoArgs {
     long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1;
     long long depth = 0, nodes = 0, mate = 0;
     bool infinite = false, ponder = false;
+    int searchmoves = 0;  // legal moves named after "searchmoves"
+    uint32_t moves[256];
 };
+
 
 // Reads the words of "go"; a bad or unknown word is told and left out.
 void readgo(const char* text, GoArgs& a) {
@@ -426,9 +413,30 @@ void readgo(const char* text, GoArgs& a) {
                    {"depth", &GoArgs::depth, false},    {"nodes", &GoArgs::nodes, false},
                    {"mate", &GoArgs::mate, false}};
     char token[TOKENSIZE], number[TOKENSIZE];
+    auto goword = [&](const char* word) {
+        for (const Number& k : numbers)
+            if (!strcmp(word, k.word)) return true;
+        return !strcmp(word, "infinite") || !strcmp(word, "ponder") || !strcmp(word, "searchmoves");
+    };
     const char* p = text;
     nexttoken(p, token);
     while (nexttoken(p, token)) {
+        if (!strcmp(token, "searchmoves")) {
+            // The moves up to the next word of "go"; one that is not legal
+            // here is told and left out.
+            for (const char* back = p; nexttoken(p, token); back = p) {
+                if (goword(token)) {
+                    p = back;
+                    break;
+                }
+                uint32_t word = ucimove(token);
+                if (!word)
+                    infostring("go: searchmoves %s is no legal move here", token);
+                else if (a.searchmoves < int(std::size(a.moves)))
+                    a.moves[a.searchmoves++] = word;
+            }
+            continue;
+        }
         if (!strcmp(token, "infinite")) {
             a.infinite = true;
             continue;
@@ -532,8 +540,14 @@ bool go(const char* text) {
         time = NO_LIMIT;
         reserve = 0;
     }
+    rootfilter = RootFilter{};
+    if (a.searchmoves) rootfilter.only = 1;
+    for (int i = 0; i < a.searchmoves; i++) rootinclude(a.moves[i]);
+    running.started = nowms();
+    running.nextinfo = 1000;
     bool book = false;
-    if (ownbook && !analysemode && !a.infinite && !a.mate && bookplayable()) {
+    if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !a.infinite && !a.mate &&
+        bookplayable()) {
         printf("info string book ");  // choosebookmove ends the line with the book moves
         book = choosebookmove();
     }
@@ -584,9 +598,23 @@ bool ucirun(const char* text) {
     return true;
 }
 
+uint32_t hashpermill() { return uint32_t(std::min<uint64_t>(uint64_t(hashfilled) * 1000 / hashsize, 1000)); }
+
+// About once a second of a long search: how far it has got.
+void progressinfo() {
+    int64_t time = nowms() - running.started;
+    if (time < running.nextinfo) return;
+    running.nextinfo = time + 1000;
+    uint64_t nodes = searchnodes();
+    printf("info time %" PRId64 " nodes %" PRIu64 " nps %" PRIu64 " hashfull %u\n", time, nodes,
+           nodes * 1000 / uint64_t(time), hashpermill());
+    fflush(stdout);
+}
+
 }  // namespace
 
 int ucipoll() {
+    progressinfo();
     static char text[LINESIZE];
     // Read on only while the lines put aside still have room.
     while (pendingsize + LINESIZE < sizeof pending) {
@@ -602,9 +630,11 @@ int ucipoll() {
     return 0;
 }
 
-void uciinfo(int score, int64_t elapsed, int bound) {
-    int seldepth = std::max({stats.seldepth, stats.qseldepth, iterdepth + 1}) - 1;
-    printf("info depth %d seldepth %d score ", iterdepth, seldepth);
+void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound) {
+    int seldepth = std::max({stats.seldepth, stats.qseldepth, iterdepth + 1}) - 1, score = line.score;
+    printf("info depth %d seldepth %d ", iterdepth, seldepth);
+    if (index) printf("multipv %d ", index);
+    printf("score ");
     if (score > MATE_BOUND)
         printf("mate %d", (INFINITE - score + 1) / 2);
     else if (score < -MATE_BOUND)
@@ -612,25 +642,39 @@ void uciinfo(int score, int64_t elapsed, int bound) {
     else
         printf("cp %d", score);
     if (bound != BOUND_EXACT) printf(bound == BOUND_LOWER ? " lowerbound" : " upperbound");
-    uint64_t nps = stats.nodes * 1000 / uint64_t(std::max<int64_t>(elapsed, 1));
-    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", stats.nodes, nps, elapsed,
-           uint32_t(std::min<uint64_t>(uint64_t(hashfilled) * 1000 / hashsize, 1000)));
+    uint64_t nodes = searchnodes(), nps = nodes * 1000 / uint64_t(std::max<int64_t>(elapsed, 1));
+    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", nodes, nps, elapsed, hashpermill());
     if (bound == BOUND_EXACT) {
         printf(" pv");
-        running.pvfirst = running.pvsecond = 0;
+        // The best line names the reply to ponder on.
+        static uint32_t first, second;
+        first = second = 0;
         walkpv(
+            line,
             [](const Move& m, int j) {
                 printf(" ");
                 printmove(m);
-                if (j == 1) running.pvfirst = moveword(m);
-                if (j == 2) running.pvsecond = moveword(m);
+                if (j == 1) first = moveword(m);
+                if (j == 2) second = moveword(m);
             },
             [](int, int) {});
+        if (index <= 1) {
+            running.pvfirst = first;
+            running.pvsecond = second;
+        }
     } else if (bound == BOUND_LOWER && bestmove) {
         printf(" pv ");
         printmove(wordmove(bestmove));
     }
     printf("\n");
+    fflush(stdout);
+}
+
+void ucicurrmove(const Move& m, int number) {
+    if (nowms() - running.started < 1000) return;
+    printf("info currmove ");
+    printmove(m);
+    printf(" currmovenumber %d\n", number);
     fflush(stdout);
 }
 

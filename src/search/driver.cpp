@@ -19,6 +19,33 @@ static int64_t start, elapsed;
 static int64_t budget, reserve;
 uint64_t nodelimit;
 SearchLimits limits;
+int multipv = 1;
+PvLine pvlines[MAXMULTIPV];
+RootFilter rootfilter;
+
+uint64_t searchnodes() { return stats.nodes; }
+
+static bool listed(uint32_t word) {
+    for (int i = 0; i < rootfilter.count; i++)
+        if (rootfilter.moves[i] == word) return true;
+    return false;
+}
+
+bool rootallowed(uint32_t word) { return rootfilter.only == listed(word); }
+
+static void addlisted(uint32_t word) {
+    if (!listed(word) && rootfilter.count < int(std::size(rootfilter.moves)))
+        rootfilter.moves[rootfilter.count++] = word;
+}
+
+static void droplisted(uint32_t word) {
+    for (int i = 0; i < rootfilter.count; i++)
+        if (rootfilter.moves[i] == word) rootfilter.moves[i--] = rootfilter.moves[--rootfilter.count];
+}
+
+void rootexclude(uint32_t word) { rootfilter.only ? droplisted(word) : addlisted(word); }
+void rootinclude(uint32_t word) { rootfilter.only ? addlisted(word) : droplisted(word); }
+static bool filtering() { return rootfilter.only || rootfilter.count; }
 
 static void resetstats() {
     stats = SearchStats{};
@@ -38,24 +65,47 @@ static void printhead(int score) {
     printf("%2d %5d %6" PRId64 " %8" PRIu64 " ", iterdepth, score, elapsed / 10, stats.nodes);
 }
 
-void walkpv(void (*visit)(const Move& m, int j), void (*made)(int check, int j)) {
-    for (int j = 1; j < pvlength[1] && plytop < plystack + PLYSTACK_SIZE - 1; j++) {
-        Move m = wordmove(pv[1][j]);
-        if (!validmove(m)) break;
+// The table's move for the current position, when it is a legal move here.
+static bool tablemove(Move& m) {
+    const TtEntry* e = hashprobe();
+    if (!e || !e->info || !e->move) return false;
+    m = wordmove(e->move);
+    if (!validmove(m)) return false;
+    domove(m);
+    bool legal = !incheck(side ^ 1);
+    unmove();
+    return legal;
+}
+
+void walkpv(const PvLine& line, void (*visit)(const Move& m, int j), void (*made)(int check, int j)) {
+    int mate = std::abs(line.score) > MATE_BOUND ? INFINITE - std::abs(line.score) - 1 : 0;
+    int target = std::min(std::max(line.length, mate ? mate : iterdepth), MAXPLY);
+    for (int j = 1; j <= target && plytop < plystack + PLYSTACK_SIZE - 1; j++) {
+        Move m = wordmove(j <= line.length ? line.moves[j - 1] : 0);
+        if (j <= line.length ? !validmove(m) : !tablemove(m)) break;
         visit(m, j);
         domove(m);
         int check = incheck(side);
         if (check) plytop->flags |= IN_CHECK;
         else plytop->flags &= ~IN_CHECK;
         made(check, j);
+        if (j >= line.length && repetitions()) break;  // the table's moves would go round
     }
     while (ply > 1) unmove();
 }
 
-static void thinkingline(int score) {
-    if (protocol == UCI) return uciinfo(score, elapsed, BOUND_EXACT);
-    printhead(score);
-    walkpv([](const Move& m, int) { printsan(m); },
+// The principal variation of row 1 as a line with its score.
+static void takeline(PvLine& line, int score) {
+    line.score = score;
+    line.length = pvlength[1] - 1;
+    for (int j = 1; j < pvlength[1]; j++) line.moves[j - 1] = pv[1][j];
+}
+
+// Line `index` (1 is the best); the index is shown only with several lines.
+static void thinkingline(const PvLine& line, int index) {
+    if (protocol == UCI) return uciinfo(line, multipv > 1 ? index : 0, elapsed, BOUND_EXACT);
+    printhead(line.score);
+    walkpv(line, [](const Move& m, int) { printsan(m); },
            [](int check, int j) {
                printf(check ? "+ " : " ");
                if (showboard && j % 8 == 0) printf("\n%25s", "");
@@ -66,7 +116,7 @@ static void thinkingline(int score) {
 
 // The line of an iteration that failed high (+++) or low (---).
 static void windowline(int score, int bound) {
-    if (protocol == UCI) return uciinfo(score, elapsed, bound);
+    if (protocol == UCI) return uciinfo(PvLine{score, 0, {}}, multipv > 1, elapsed, bound);
     printhead(score);
     printf("%s             \n", bound == BOUND_LOWER ? "+++" : "---");
     fflush(stdout);
@@ -89,6 +139,10 @@ static int rootmoves() {
     int count = 0;
     Move* m = movestart[0];
     while (m < movestart[1]) {
+        if (!rootallowed(moveword(*m))) {
+            *m = *--movestart[1];
+            continue;
+        }
         domove(*m);
         if (incheck(side ^ 1)) {
             unmove();
@@ -177,6 +231,89 @@ static int searchroot(const Move& m, int first, int alpha) {
     return score;
 }
 
+// The progress line of a root move about to be searched with `alpha`.
+static void rootmovestarts(const Move& m, int alpha) {
+    if (showboard) {
+        printhead(alpha);
+        printsan(m);
+        printf("  \t(%2d/%2d)        \r", int(&m - movestart[0]) + 1, int(movestart[1] - movestart[0]));
+    }
+    if (protocol == UCI) ucicurrmove(m, int(&m - movestart[0]) + 1);
+}
+
+// A later line may outscore an earlier one (the first line's search saw
+// that move through a null window only): then the lines again, best first.
+// The next depth tries the lines' moves first, in this order.
+static void ranklines(Move*& bestslot, int k) {
+    auto better = [](const PvLine& a, const PvLine& b) { return a.score > b.score; };
+    if (!std::is_sorted(pvlines, pvlines + k, better)) {
+        std::stable_sort(pvlines, pvlines + k, better);
+        for (int i = 0; i < k; i++) thinkingline(pvlines[i], i + 1);
+        bestmove = pvlines[0].moves[0];
+    }
+    for (int i = 0; i < k; i++) findroot(pvlines[i].moves[0])->score = 10000000 - i;
+    bestslot = findroot(bestmove);
+}
+
+// One sweep for lines 2 .. k over the root moves after the first line's:
+// each move is searched against the score of line k once k lines are
+// known, and against `low` until then, with the full window above it (a
+// null window first once the lines are full); a move that beats it takes
+// its place among the lines. Returns the number of lines known.
+static int sweep(int k, int low) {
+    int found = 1;
+    for (Move* m = movestart[0] + 1; m < movestart[1]; m++) {
+        selectbest(m, movestart[1]);
+        int alpha = found < k ? low : std::max(low, pvlines[k - 1].score);
+        rootmovestarts(*m, alpha);
+        uint64_t before = stats.nodes;
+        int score = searchroot(*m, found < k, alpha);
+        if (!stopsearch && score >= rootbeta) {
+            // above the first line: no bound above it after all
+            int top = rootbeta;
+            rootbeta = INFINITE;
+            score = searchroot(*m, true, alpha);
+            rootbeta = top;
+        }
+        if (stopsearch) break;
+        elapsed = nowms() - start;
+        m->score = int((stats.nodes - before) / 100);
+        if (score <= alpha) continue;
+        updatepv(1, moveword(*m));
+        int at = std::min(found, k - 1);
+        for (; at > 1 && pvlines[at - 1].score < score; at--) pvlines[at] = pvlines[at - 1];
+        takeline(pvlines[at], score);
+        found = std::min(found + 1, k);
+    }
+    return found;
+}
+
+// Lines 2 .. k of the iteration whose first line has just completed. When
+// the depth before completed its lines (`known`), their moves go first and
+// the sweep takes only moves above the last line's score less 40, and
+// takes them all when fewer come above. Returns whether the lines are
+// complete, which they are then shown.
+static bool morelines(Move*& bestslot, int legal, bool known) {
+    int k = std::min(multipv, legal);
+    std::swap(*movestart[0], *bestslot);
+    bestslot = movestart[0];
+    int low = -INFINITE;
+    if (known) {
+        low = std::max(pvlines[k - 1].score - 40, -INFINITE);
+        for (int i = 1; i < k; i++)
+            if (Move* m = findroot(pvlines[i].moves[0]); m > movestart[0]) m->score = 20000000 - i;
+    }
+    int windowtop = rootbeta;
+    rootbeta = std::min(pvlines[0].score + 1, INFINITE);  // no line above the first, as a rule
+    int found = sweep(k, low);
+    if (!stopsearch && found < k && low > -INFINITE) found = sweep(k, -INFINITE);
+    rootbeta = windowtop;
+    if (stopsearch || found < k) return false;
+    for (int i = 1; i < k; i++) thinkingline(pvlines[i], i + 1);
+    ranklines(bestslot, k);
+    return true;
+}
+
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     int result = recentscores[0];
     start = nowms();
@@ -198,6 +335,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     if (!legal) {
         nexttimecheck = 0;
         bestmove = 0;
+        if (filtering()) gen();  // the moves set aside back for the move reader
         return incheck(side) ? -INFINITE : 0;
     }
     rootalpha = -INFINITE;
@@ -232,6 +370,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     stopsearch = 0;
 
     int lastalpha = -INFINITE;
+    bool lines = false;  // the last depth completed its further lines
     int64_t q = 0;
     while (iterdepth <= maxDepth && !limits.halted) {
         pvlength[1] = 1;
@@ -239,11 +378,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
         Move* bestslot = nullptr;
         for (Move* m = movestart[0]; m < movestart[1]; m++) {
             selectbest(m, movestart[1]);
-            if (showboard) {
-                printhead(alpha);
-                printsan(*m);
-                printf("  \t(%2d/%2d)        \r", int(m - movestart[0]) + 1, legal);
-            }
+            rootmovestarts(*m, alpha);
             uint64_t before = stats.nodes;
             int score = searchroot(*m, best == -INFINITE, alpha);
             if (stopsearch) break;
@@ -263,7 +398,8 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
             bestmove = word;
             if (score >= rootbeta) break;
             updatepv(1, word);
-            thinkingline(score);
+            takeline(pvlines[0], score);
+            thinkingline(pvlines[0], 1);
         }
         lastalpha = alpha;
         if (alpha <= rootalpha) {
@@ -283,6 +419,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
                 historyscale(iterdepth);
                 break;
             }
+            if (multipv > 1) lines = morelines(bestslot, legal, lines);
             int64_t n = elapsed - q + 1;
             if (q != 0) {
                 ebf += double(n / q);
@@ -298,7 +435,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
                 result = alpha;
                 break;
             }
-            if (legal < 2) break;
+            if (legal < 2 && !filtering()) break;  // a move chosen is a move to analyse
             if (best > MATE_BOUND && iterdepth > 9999 - best) {
                 result = alpha;  // the mate found, not the score the search started from
                 break;
@@ -328,6 +465,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     nodelimit = 0;
     logblunder(lastalpha, result);
     if (showboard) printstats(legal);
+    if (filtering()) gen();
     return result;
 }
 

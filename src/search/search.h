@@ -78,7 +78,8 @@ extern uint32_t tries[2][4096];
 extern uint32_t matekiller[66], killer1[66], killer2[66];
 
 // Clears everything a new game must not inherit: history, tries, killers,
-// the principal-variation table and the transposition table.
+// the principal-variation table, the transposition table and the root
+// moves chosen.
 void resetsearchtables();
 
 // Node types and flags of alphabeta
@@ -106,11 +107,39 @@ extern uint64_t nodelimit;
 // From now on the running search may spend `movetime` more milliseconds and
 // a reserve of `extra` (a ponder search that becomes the engine's own).
 void extendsearch(int64_t movetime, int64_t extra);
-// Makes the still valid moves of the principal variation one by one, calling
-// `visit` before each (the display form reads the board) and `made` with the
-// check flag after it; then takes them all back.
-void walkpv(void (*visit)(const Move& m, int j), void (*made)(int check, int j));
 extern double ebf;
+// Nodes of the running (or last) search.
+uint64_t searchnodes();
+
+// Root moves the searches may try: with `only` set just the listed identity
+// words, else all but them. A new position clears it; a search regenerates
+// the root list it filtered, so the move reader sees every move again.
+struct RootFilter {
+    int only, count;
+    uint32_t moves[256];
+};
+extern RootFilter rootfilter;
+bool rootallowed(uint32_t word);
+void rootexclude(uint32_t word);
+void rootinclude(uint32_t word);
+
+// Best lines shown at each depth (MultiPV): the first is the ordinary
+// search, each further one the best of the root moves not yet chosen.
+constexpr int MAXMULTIPV = 64;
+extern int multipv;
+struct PvLine {
+    int score, length;  // moves[0..length - 1], the root move first
+    uint32_t moves[64];
+};
+// The lines of the last depth completed; pvlines[0] is also being built
+// while the first line of an iteration improves.
+extern PvLine pvlines[MAXMULTIPV];
+// Makes the line's moves one by one, then goes on with the table's moves
+// (validated, stopping at a repetition) to the mate when the score is one,
+// else to the iteration's depth. Calls `visit` before each move (the
+// display form reads the board) and `made` with the check flag after it;
+// then takes them all back. The table is only read.
+void walkpv(const PvLine& line, void (*visit)(const Move& m, int j), void (*made)(int check, int j));
 // Searches the root list of the current position within the time and depth
 // given; leaves the best root move in `bestmove`.
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth);

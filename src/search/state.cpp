@@ -24,6 +24,7 @@ void resetsearchtables() {
     std::memset(killer1, 0, sizeof killer1);
     std::memset(killer2, 0, sizeof killer2);
     hashclear();
+    rootfilter = RootFilter{};
 }
 
 }  // namespace orlek
