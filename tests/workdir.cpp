@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
+#include <cerrno>
 #include <csignal>
 #include <chrono>
 #include <unistd.h>
@@ -47,8 +48,13 @@ Session::Session(const Workdir& w, rlim_t memorylimit) {
         ADD_FAILURE() << "pipe failed";
         return;
     }
+    // An engine that ends before taking all its input (a refused start-up)
+    // must fail the write, not kill the test; the engine itself keeps the
+    // default action.
+    std::signal(SIGPIPE, SIG_IGN);
     pid = fork();
     if (pid == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
         if (chdir(w.dir.c_str())) _exit(127);
         dup2(in[0], 0);
         dup2(out[1], 1);
@@ -96,6 +102,7 @@ void Session::send(const std::string& text) {
         if (p[1].revents) collect(0);
         if (!(p[0].revents & POLLOUT)) continue;
         ssize_t n = ::write(input, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EPIPE) return;  // the engine has ended: its output and status tell
         if (n <= 0) {
             ADD_FAILURE() << "writing to the engine failed";
             return;
