@@ -50,8 +50,7 @@ void initonce() {
     initdistancetables();
     initpst();
     resetsearchtables();
-    plytop = plystack;
-    movestart[0] = movestack;
+    initstacks();
 }
 
 int runengine() {

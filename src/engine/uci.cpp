@@ -468,7 +468,7 @@ uint32_t pondermove() {
     uint32_t reply = 0;
     domove(wordmove(bestmove));
     plytop->flags = (plytop->flags & ~IN_CHECK) | uint32_t(incheck(side));
-    TtEntry* e = hashprobe();
+    auto e = hashprobe();
     Move m = wordmove(e && e->info ? e->move : 0);
     if (moveword(m) && validmove(m)) {
         domove(m);

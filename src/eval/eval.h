@@ -30,7 +30,10 @@ void clearevalcache();
 
 // Per colour (BLACK row first) the ten terms of the last full evaluation,
 // in the order of TERM_NAMES.
-extern int evalterms[2][10];
+// ---- per thread: each searching thread has its own (with the scratch and
+// the pawn table of evaluate.cpp and pawns.cpp) ----
+extern constinit thread_local int evalterms[2][10];
+// ---- end of per-thread state ----
 inline constexpr const char* TERM_NAMES[10] = {"Material", "Activity", "PieceSquare", "Menace", "Tropism",
                                                "Safety", "Shield", "Offense", "Passers", "Weakness"};
 // Score of the global position for the side to move; counts full

@@ -6,8 +6,10 @@
 
 namespace orlek {
 
-EvalScratch ev;
-int evalterms[2][10];
+// ---- per thread: each searching thread has its own ----
+constinit thread_local EvalScratch ev;
+constinit thread_local int evalterms[2][10];
+// ---- end of per-thread state ----
 
 enum Term { MATERIAL, ACTIVITY, PIECESQUARE, MENACE, TROPISM, SAFETY, SHIELD, OFFENSE, PASSERS, WEAKNESS };
 

@@ -83,7 +83,7 @@ static int evasions(Node& n, int shallow) {
                 n.evasion = moveword(*m);
                 v = 0;
             }
-            TtEntry* e = hashprobe();
+            auto e = hashprobe();
             if (e && ttdepth(*e) >= n.depth - 1 && (ttbound(*e) == BOUND_UPPER || ttbound(*e) == BOUND_EXACT) &&
                 -hashscore(*e) >= v) {
                 n.evasion = moveword(*m);
@@ -149,7 +149,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
     if (!(flags & REUSE_LIST)) {
         int nullok = flags & NULL_OK, stored = 0;
         stats.probes++;
-        TtEntry* e = hashprobe();
+        auto e = hashprobe();
         if (!e) {
             stats.misses++;
         } else {
@@ -163,7 +163,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
                                           (bound == BOUND_LOWER && score >= beta) ||
                                           (bound == BOUND_EXACT && depth == 1 && alpha <= score && score <= beta));
                 if (cut) {
-                    hashtouch(e);
+                    hashtouch();
                     return score;
                 }
                 if (nulltried && (bound == BOUND_UPPER || (bound == BOUND_EXACT && alpha <= score && score <= beta)))

@@ -10,7 +10,6 @@
 
 namespace orlek {
 
-int rootalpha, rootbeta, iterdepth;
 double ebf;
 
 static int64_t start, elapsed;
@@ -204,7 +203,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     rootbeta = INFINITE;
     int startdepth = 2, state = BOUND_UPPER, exactroot = 0;
     if (fifty < 2) hashnewage();
-    TtEntry* e = hashprobe();
+    auto e = hashprobe();
     if (e && e->info != 0) {
         state = ttbound(*e);
         if (Move* m = findroot(e->move)) {
@@ -213,7 +212,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
                 result = e->score;
                 rootalpha = std::max(result - 40, -INFINITE);
                 rootbeta = std::min(result + 40, INFINITE);
-                hashtouch(e);
+                hashtouch();
                 exactroot = 1;
                 startdepth = std::abs(result) >= MATE_BOUND ? 2 : std::max(ttdepth(*e), 2);
             }
