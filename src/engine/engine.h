@@ -3,12 +3,12 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include "engine/searchio.h"
 #include "position/position.h"
 
 namespace orlek {
 
 // Start-up and logs
-extern FILE* blunderlog;
 // The sizing rule: slots for n mebibytes at `units` slots per mebibyte, or 0
 // (after printing the message) when n is outside 1..1024.
 uint32_t slotcount(int n, uint32_t units);
@@ -22,14 +22,10 @@ void initonce();
 // exit status.
 int runengine();
 
-// The protocol spoken: xboard from the start, UCI once "uci" has come.
-enum Protocol { XBOARD, UCI };
-extern int protocol;
 
 // Command loop
 inline constexpr char VERSION[] = "091007 QV";
 inline constexpr char STARTFEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-extern int showboard;
 void refreshroot();
 void commandloop();
 // No legal game is longer; a move beyond it is refused, which keeps room on
@@ -43,10 +39,10 @@ bool readline(char* line, int size, bool& toolong);
 
 // UCI: "uci" hands the rest of the run to ucicommand, which returns false
 // when the program is to end. During a search the input test is ucipoll
-// (true: stop now) and the thinking lines go out through uciinfo.
+// (true: stop now) and the thinking lines go out through uciinfo
+// (engine/searchio.h).
 bool ucicommand(const char* line);
 int ucipoll();
-void uciinfo(int score, int64_t elapsed, int bound);
 
 // Game settings
 constexpr int NO_SIDE = 2;
@@ -67,8 +63,6 @@ extern int movesToGo;
 // Taken off the "st" time so that the move never arrives late.
 constexpr int64_t ST_MARGIN = 100;
 
-extern uint32_t bestmove;
-extern int recentscores[16];
 
 // Game flow
 int pliesplayed();
@@ -107,7 +101,6 @@ uint32_t choosebookmove();
 // Move text
 Move parsemove(const char* text);
 void printmove(const Move& move);
-void printsan(const Move& move);
 void santext(const Move& move, char* buffer);  // at least 8 bytes
 
 }  // namespace orlek

@@ -25,7 +25,9 @@ void evalcachefree() {
 }
 
 void clearevalcache() {
-    for (uint32_t i = 0; i < ehashsize; i++) evalcache[i].check = 0;
+    for (uint32_t i = 0; i < ehashsize; i++)
+        evalcache[i].word.store(evalcache[i].word.load(std::memory_order_relaxed) & ~uint64_t(0xFFFFFFFF),
+                                std::memory_order_relaxed);
 }
 
 }  // namespace orlek

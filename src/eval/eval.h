@@ -1,15 +1,20 @@
 // Evaluation: the static score of the global position, its cache, its
 // tables and the term report.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include "position/position.h"
 
 namespace orlek {
 
+// Shared by the searching threads: the check (low half) and white's score
+// after draw scaling (high half) are one word, read and written at once, so
+// that no thread reads one position's check with another's score.
 struct EvalCacheEntry {
-    uint32_t check;
-    int32_t score;  // white's view, after draw scaling
+    std::atomic<uint64_t> word;
 };
+constexpr uint32_t cachecheck(uint64_t word) { return uint32_t(word); }
+constexpr int cachescore(uint64_t word) { return int32_t(uint32_t(word >> 32)); }
 extern EvalCacheEntry* evalcache;
 extern uint32_t ehashsize;  // slots, a power of two
 

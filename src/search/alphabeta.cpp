@@ -1,7 +1,7 @@
 // The alpha-beta node procedure: table cutoffs, mate-distance bounds, null
 // move, check extension, draws by repetition, fifty moves and material.
 #include <algorithm>
-#include "engine/engine.h"
+#include "engine/searchio.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
@@ -22,7 +22,7 @@ bool timeup() {
         }
         nexttimecheck = std::min(nexttimecheck, nodelimit);
     }
-    if (nowms() <= deadline && !(protocol == UCI ? ucipoll() : inputwaiting())) return false;
+    if (nowms() <= deadline && !inputstop()) return false;
     stopsearch = 1;
     return true;
 }

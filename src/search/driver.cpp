@@ -4,7 +4,7 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstdio>
-#include "engine/engine.h"
+#include "engine/searchio.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 
