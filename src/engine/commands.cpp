@@ -35,6 +35,7 @@ static bool nothing(const char*) { return true; }
 static bool quit(const char*) { return false; }
 
 static bool protover(const char*) {
+    printf("feature smp=1\n");
     printf("feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek %s\" done=1\n",
            VERSION);
     fflush(stdout);
@@ -76,6 +77,15 @@ static bool ehashsizecommand(const char* line) {
     int n;
     if (readnumber(line, "ehashsize %d", n))
         resizetable(n, EHASH_UNITS, evalcachealloc, "evaluation cache");
+    return true;
+}
+
+static bool cores(const char* line) {
+    int n;
+    if (!readnumber(line, "cores %d", n) || n < 1 || n > MAXTHREADS)
+        replyerror("cores takes 1 to 256", line, "");
+    else
+        threadcount(n);
     return true;
 }
 
@@ -206,6 +216,7 @@ static constexpr Command COMMANDS[] = {
     {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand}, {"runsuite", withline<runsuitecommand>},
     {"stress", call<stress>},      {"test", call<fliptest>},      {"pst", call<printpst>},
     {"name", name},                {"self", self},                {"help", call<help>},
+    {"cores", cores},
     {"uci", ucicommand},
 };
 

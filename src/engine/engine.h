@@ -16,6 +16,9 @@ constexpr uint32_t HASH_UNITS = 65536, EHASH_UNITS = 131072;
 // Replaces a table by one of n mebibytes through `alloc`; on a bad size or a
 // failed allocation prints why, keeps the old table and returns false.
 bool resizetable(int n, uint32_t units, bool (*alloc)(uint32_t), const char* name);
+// Sets the number of searching threads; on a count outside 1..MAXTHREADS
+// or a thread that cannot be started prints why and keeps the old count.
+bool threadcount(long long n);
 // Keys, evaluation tables, history and the empty move and ply stacks.
 void initonce();
 // The whole program run: start-up, the command loop, shut-down; returns the

@@ -193,6 +193,7 @@ void handshake(const char*) {
     printf("option name Ponder type check default false\n");
     printf("option name OwnBook type check default %s\n", ownbook ? "true" : "false");
     printf("option name Clear Hash type button\n");
+    printf("option name Threads type spin default %d min 1 max %d\n", searchthreads(), MAXTHREADS);
     printf("uciok\n");
     fflush(stdout);
 }
@@ -203,6 +204,13 @@ void tablesize(const char* name, const char* value, uint32_t units, bool (*alloc
     long long n;
     if (!readint(value, n) || n < 1 || n > 1024) return infostring("%s takes 1 to 1024, not \"%s\"", name, value);
     if (resizetable(int(n), units, alloc, table)) continuable = false;
+}
+
+void threadsoption(const char* value) {
+    long long n;
+    if (!readint(value, n) || n < 1 || n > MAXTHREADS)
+        return infostring("Threads takes 1 to %d, not \"%s\"", MAXTHREADS, value);
+    threadcount(n);
 }
 
 void checkoption(const char* name, const char* value, bool* setting) {
@@ -236,6 +244,8 @@ void setoption(const char* text) {
         checkoption("Ponder", value, nullptr);
     else if (!strcasecmp(name, "OwnBook"))
         checkoption("OwnBook", value, &ownbook);
+    else if (!strcasecmp(name, "Threads"))
+        threadsoption(value);
     else if (!strcasecmp(name, "Clear Hash")) {
         hashclear();
         clearevalcache();
@@ -601,9 +611,9 @@ void uciinfo(int score, int64_t elapsed, int bound) {
     else
         printf("cp %d", score);
     if (bound != BOUND_EXACT) printf(bound == BOUND_LOWER ? " lowerbound" : " upperbound");
-    uint64_t nps = stats.nodes * 1000 / uint64_t(std::max<int64_t>(elapsed, 1));
-    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", stats.nodes, nps, elapsed,
-           uint32_t(std::min<uint64_t>(uint64_t(hashfilled) * 1000 / hashsize, 1000)));
+    uint64_t nodes = searchnodes(), nps = nodes * 1000 / uint64_t(std::max<int64_t>(elapsed, 1));
+    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", nodes, nps, elapsed,
+           uint32_t(std::min<uint64_t>(uint64_t(hashfill()) * 1000 / hashsize, 1000)));
     if (bound == BOUND_EXACT) {
         printf(" pv");
         running.pvfirst = running.pvsecond = 0;

@@ -14,13 +14,16 @@ bool noroom() {
 }
 
 bool timeup() {
+    if (helperthread) return helpercheck();
     nexttimecheck = stats.nodes + 4096;
     if (nodelimit) {
-        if (stats.nodes >= nodelimit) {
+        uint64_t n = searchnodes();
+        if (n >= nodelimit) {
             stopsearch = 1;
             return true;
         }
-        nexttimecheck = std::min(nexttimecheck, nodelimit);
+        // The other threads spend the nodes left as fast as this one.
+        nexttimecheck = std::min(nexttimecheck, stats.nodes + (nodelimit - n) / uint64_t(searchthreads()));
     }
     if (nowms() <= deadline && !inputstop()) return false;
     stopsearch = 1;

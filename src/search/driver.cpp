@@ -34,7 +34,7 @@ static int recenttrend() {
 }
 
 static void printhead(int score) {
-    printf("%2d %5d %6" PRId64 " %8" PRIu64 " ", iterdepth, score, elapsed / 10, stats.nodes);
+    printf("%2d %5d %6" PRId64 " %8" PRIu64 " ", iterdepth, score, elapsed / 10, searchnodes());
 }
 
 void walkpv(void (*visit)(const Move& m, int j), void (*made)(int check, int j)) {
@@ -80,7 +80,7 @@ void extendsearch(int64_t movetime, int64_t extra) {
 
 // A search stopped from outside, or one that has spent its nodes, does not
 // draw on the reserve.
-static bool mustfinish() { return reserve == 0 || limits.halted || (nodelimit && stats.nodes >= nodelimit); }
+static bool mustfinish() { return reserve == 0 || limits.halted || (nodelimit && searchnodes() >= nodelimit); }
 
 // Drops the illegal root moves and scores the others by a quiescence
 // search; returns the number of legal moves.
@@ -128,7 +128,7 @@ static void logblunder(int lastalpha, int result) {
 }
 
 static void printstats(int legal) {
-    const SearchStats& s = stats;
+    const SearchStats s = searchtotals();
     printf("                                  \nSearch stats\n------------\n");
     printf("moves: %2d depth: %2d %2d %2d ", legal, iterdepth, s.seldepth, s.qseldepth);
     printf("nodes: %5" PRIu64 " (%2" PRIu64 "%%) evals: %5" PRIu64 "\n", s.nodes / 1024,
@@ -142,15 +142,13 @@ static void printstats(int legal) {
     printf("reduction: %7" PRIu64 "\nnmp %7" PRIu64 " dta %7" PRIu64 " fut %7" PRIu64 " xfu %7" PRIu64 " raz %7" PRIu64
            " his %7" PRIu64 " res %7" PRIu64 "\n",
            s.his + s.nmp + s.fut + s.xfu + s.dta + s.raz, s.nmp, s.dta, s.fut, s.xfu, s.raz, s.his, s.res);
-    printf("hash: %3" PRIu64 "%% %3" PRIu64 "%%\n", uint64_t(hashfilled) * 100 / hashsize,
+    printf("hash: %3" PRIu64 "%% %3" PRIu64 "%%\n", uint64_t(hashfill()) * 100 / hashsize,
            (s.probes - s.misses) * 100 / s.probes);
     printf("material: W %2d %1d B %2d %1d\n", material[WHITE], piececount[WHITE_PAWN], material[BLACK],
            piececount[BLACK_PAWN]);
 }
 
-// One root move searched at the iteration's depth; the window is
-// alpha..rootbeta, null first for all but the first move.
-static int searchroot(const Move& m, int first, int alpha) {
+int searchroot(const Move& m, int first, int alpha) {
     domove(m);
     int score;
     if (fifty > 7 && repetitions() >= 2) {
@@ -229,6 +227,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     nodelimit = limits.nodes;
     nexttimecheck = nodelimit && nodelimit < 4096 ? nodelimit : 4096;
     stopsearch = 0;
+    starthelpers(startdepth, maxDepth);
 
     int lastalpha = -INFINITE;
     int64_t q = 0;
@@ -322,6 +321,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
         }
     }
 
+    stophelpers();
     ebf = std::min(ebf / samples, 9.9);
     nexttimecheck = 0;
     nodelimit = 0;

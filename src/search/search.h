@@ -111,6 +111,8 @@ extern constinit thread_local uint32_t tries[2][4096];
 extern constinit thread_local uint32_t matekiller[66], killer1[66], killer2[66];
 // The iteration's depth and window at the root.
 extern constinit thread_local int rootalpha, rootbeta, iterdepth;
+// 1 on a helper thread of a parallel search.
+extern constinit thread_local int helperthread;
 // ---- end of per-thread state ----
 
 // Checks the clock and the input; sets stopsearch and returns true when the
@@ -152,6 +154,26 @@ extern double ebf;
 // Searches the root list of the current position within the time and depth
 // given; leaves the best root move in `bestmove`.
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth);
+
+// Searching threads. The main thread runs the driver; helpers search the
+// same root on their own copy of it, from the root list the driver has
+// made, until the driver's search ends. The count holds until changed.
+constexpr int MAXTHREADS = 256;
+int searchthreads();
+// Starts or ends helper threads between searches; false, with the count
+// unchanged, when a thread cannot be started.
+bool setthreads(int n);
+void starthelpers(int startdepth, int maxdepth);
+void stophelpers();  // every helper has stopped and parked on return
+bool helpercheck();  // a helper's timeup: true when the search has ended
+// Nodes of the running (or last) search summed over the threads; the
+// helpers' parts lag by at most a thousand nodes each while they search.
+uint64_t searchnodes();
+// Every thread's counters of the last search, summed (depths: the deepest).
+SearchStats searchtotals();
+// One root move searched at the iteration's depth; the window is
+// alpha..rootbeta, null first for all but the first move.
+int searchroot(const Move& m, int first, int alpha);
 
 // Node search
 int alphabeta(int depth, int alpha, int beta, int nodetype, int flags);
