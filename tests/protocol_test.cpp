@@ -21,6 +21,7 @@ using orlektest::Workdir;
 Transcript play(const std::string& input) { return Workdir().transcript(input); }
 
 const std::string FEATURES =
+    "feature smp=1\n"
     "feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek 091007 QV\" done=1\n";
 
 std::string startdiagram() {

@@ -137,6 +137,10 @@ Transcript Session::finish(int ms) {
     return {output, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 }
 
+void Session::signal(int sig) const {
+    if (pid > 0) kill(pid, sig);
+}
+
 std::string Workdir::run(const std::string& input) const {
     Transcript t = transcript(input);
     EXPECT_EQ(t.status, 0) << t.out;

@@ -46,6 +46,7 @@ class Session {
     // engine still running after `ms` milliseconds is killed.
     Transcript finish(int ms = 120000);
     const std::string& out() const { return output; }
+    void signal(int sig) const;  // sends the signal to the running engine
 
   private:
     bool collect(int ms);  // false once the output has ended

@@ -5,7 +5,8 @@
 #
 #   tests/xboard_match.sh ENGINE SOURCE_DIR [GAMES [TC [INC [OPPONENT]]]]
 #
-# Defaults: 4 games, 0:05 + 0.1 s, /usr/games/sjeng. KEEP=dir keeps the
+# Defaults: 4 games, 0:05 + 0.1 s, /usr/games/sjeng; the engine searches
+# on CORES threads (default 2), which xboard sends it as "cores". KEEP=dir keeps the
 # games (games.pgn), xboard's debug log (xboard.debug) and the engine's
 # working directory there instead of a scratch directory. UCI=1 talks to the
 # engine in UCI through xboard's adapter, polyglot, which xboard finds on
@@ -49,7 +50,7 @@ stall=${STALL:-60}
 HOME="$dir/home" timeout -k 10 "$limit" xvfb-run -a /usr/games/xboard \
     -fcp "$engine" -fd "$dir/engine" "${first[@]}" \
     -scp "$opponent" -sd "$dir/opponent" \
-    -mg "$games" -tc "$tc" -inc "$inc" -matchMode true -noGUI -xexit -autoflag \
+    -mg "$games" -tc "$tc" -inc "$inc" -smpCores "${CORES:-2}" -matchMode true -noGUI -xexit -autoflag \
     -sgf "$dir/games.pgn" -debug -nameOfDebugFile "$dir/xboard.debug" \
     >"$dir/xboard.out" 2>&1 &
 match=$!

@@ -17,7 +17,7 @@ static constexpr char HELPTEXT[] =
     "  level M B I         M moves a time control, I increment (B is not used)\n"
     "  time T, otim T      the engine's, the opponent's clock in centiseconds\n"
     "  hard, easy          pondering on, off\n"
-    "  cores N             search with N threads, 1..256 (default: settings.ini's threads=N, else 1)\n"
+    "  cores N             search with N threads, 1..256 (settings.ini: threads=N)\n"
     "  setboard FEN        set up a position\n"
     "  name TEXT           the opponent's name\n"
     "  protover N, ping N  the feature list, pong N\n"

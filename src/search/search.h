@@ -37,7 +37,7 @@ struct TtSlot {
 };
 inline TtEntry ttread(const TtSlot& s) {
     TtEntry e{s.move.load(std::memory_order_relaxed), s.check.load(std::memory_order_relaxed),
-              s.score.load(std::memory_order_relaxed), s.info.load(std::memory_order_relaxed)};
+              int32_t(s.score.load(std::memory_order_relaxed)), s.info.load(std::memory_order_relaxed)};
     e.lock ^= e.move ^ uint32_t(e.score) ^ e.info;
     return e;
 }
