@@ -1,10 +1,11 @@
 // The parallel search's speed over the searchbench positions.
 //
-//   threadbench nps [ms [threads...]]      nodes per second of one search on
-//       N threads against N independent one-thread searches run at the same
-//       time (N processes: the machine's ceiling), interleaved; each
-//       position is searched for ms milliseconds (default 500; threads
-//       default 1 2 4 8)
+//   threadbench nps [ms [rounds [threads...]]]   nodes per second of one
+//       search on N threads against N independent one-thread searches run
+//       at the same time (N processes: the machine's ceiling), the two
+//       interleaved for `rounds` rounds (default 5) and the median of their
+//       ratios taken; each position is searched for ms milliseconds
+//       (default 500; threads default 1 2 4 8)
 //   threadbench depth [d [runs [threads...]]]   time until the main thread
 //       has completed iteration d (default 12) over all positions, the
 //       median of runs (default 5) for each thread count (default 1 4 8)
@@ -73,39 +74,50 @@ std::vector<int> counts(int argc, char** argv, int from, std::vector<int> defaul
     return v;
 }
 
+template <class T>
+T median(std::vector<T> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 void npsbench(int argc, char** argv, FILE* out) {
     const int64_t ms = argc > 2 ? std::atoi(argv[2]) : 500;
-    const uint64_t one = nps(searchall(ms, 63));
-    fprintf(out, "nodes per second, %" PRId64 " ms a position; one thread: %" PRIu64 "\n", ms, one);
-    fprintf(out, "threads      parallel     N copies   parallel/copies  parallel/one\n");
-    for (int n : counts(argc, argv, 3, {1, 2, 4, 8})) {
-        uint64_t copies = ceiling(n, ms);
-        setthreads(n);
-        uint64_t parallel = nps(searchall(ms, 63));
-        setthreads(1);
-        fprintf(out, "%7d  %12" PRIu64 " %12" PRIu64 "   %14.2f   %11.2f\n", n, parallel, copies,
-                copies ? double(parallel) / double(copies) : 0.0, one ? double(parallel) / double(one) : 0.0);
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    fprintf(out, "nodes per second, %" PRId64 " ms a position, medians of %d interleaved rounds\n", ms, rounds);
+    fprintf(out, "threads      parallel     N copies   parallel/copies\n");
+    for (int n : counts(argc, argv, 4, {1, 2, 4, 8})) {
+        std::vector<uint64_t> parallel, copies;
+        std::vector<double> ratio;
+        for (int i = 0; i < rounds; i++) {
+            copies.push_back(ceiling(n, ms));
+            setthreads(n);
+            parallel.push_back(nps(searchall(ms, 63)));
+            setthreads(1);
+            ratio.push_back(copies.back() ? double(parallel.back()) / double(copies.back()) : 0.0);
+        }
+        fprintf(out, "%7d  %12" PRIu64 " %12" PRIu64 "   %14.2f\n", n, median(parallel), median(copies), median(ratio));
         fflush(out);
     }
 }
 
 void depthbench(int argc, char** argv, FILE* out) {
     const int depth = argc > 2 ? std::atoi(argv[2]) : 12;
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
-    fprintf(out, "time to complete iteration %d over %zu positions, median of %d runs\n", depth, std::size(POSITIONS),
-            runs);
-    int64_t first = 0;
-    for (int n : counts(argc, argv, 4, {1, 4, 8})) {
-        setthreads(n);
-        std::vector<int64_t> times;
-        for (int i = 0; i < runs; i++) times.push_back(searchall(INT64_C(1) << 40, depth).ms);
-        setthreads(1);
-        std::sort(times.begin(), times.end());
-        int64_t median = times[times.size() / 2];
-        if (!first) first = median;
-        fprintf(out, "%2d threads: %8" PRId64 " ms  (%" PRId64 " .. %" PRId64 ")  %.2f of the first count's\n", n,
-                median, times.front(), times.back(), double(median) / double(first));
-        fflush(out);
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const std::vector<int> threads = counts(argc, argv, 4, {1, 4, 8});
+    fprintf(out, "time to complete iteration %d over %zu positions, median of %d interleaved runs\n", depth,
+            std::size(POSITIONS), runs);
+    std::vector<std::vector<int64_t>> times(threads.size());
+    for (int i = 0; i < runs; i++)
+        for (size_t t = 0; t < threads.size(); t++) {
+            setthreads(threads[t]);
+            times[t].push_back(searchall(INT64_C(1) << 40, depth).ms);
+            setthreads(1);
+        }
+    for (size_t t = 0; t < threads.size(); t++) {
+        const int64_t mid = median(times[t]);
+        fprintf(out, "%2d threads: %8" PRId64 " ms  (%" PRId64 " .. %" PRId64 ")  %.2f of the first count's\n",
+                threads[t], mid, *std::min_element(times[t].begin(), times[t].end()),
+                *std::max_element(times[t].begin(), times[t].end()), double(mid) / double(median(times[0])));
     }
 }
 
@@ -124,6 +136,6 @@ int main(int argc, char** argv) {
     else if (argc > 1 && !std::strcmp(argv[1], "depth"))
         depthbench(argc, argv, out);
     else
-        fprintf(out, "usage: threadbench nps [ms [threads...]] | depth [d [runs [threads...]]]\n");
+        fprintf(out, "usage: threadbench nps [ms [rounds [threads...]]] | depth [d [runs [threads...]]]\n");
     return 0;
 }
