@@ -130,12 +130,12 @@ TEST_F(TtTest, TornSlotReadsAsMiss) {
     const TtEntry other{0x2222, 0xAAAA ^ 0x10, -7, 0x0283};
     TtSlot fresh;
     ttwrite(fresh, other);
-    s.move.store(fresh.move.load());  // the other store's first word only
+    s.move = fresh.move;  // the other store's first word only
     EXPECT_FALSE(hashprobe());
-    s.score.store(fresh.score.load());
-    s.info.store(fresh.info.load());
+    s.score = fresh.score;
+    s.info = fresh.info;
     EXPECT_FALSE(hashprobe()) << "the old check word with three new words";
-    s.check.store(fresh.check.load());
+    s.check = fresh.check;
     positionkey.hi = other.lock;
     ASSERT_TRUE(hashprobe());
     EXPECT_EQ(hashprobe()->move, 0x2222u);

@@ -25,9 +25,7 @@ void evalcachefree() {
 }
 
 void clearevalcache() {
-    for (uint32_t i = 0; i < ehashsize; i++)
-        evalcache[i].word.store(evalcache[i].word.load(std::memory_order_relaxed) & ~uint64_t(0xFFFFFFFF),
-                                std::memory_order_relaxed);
+    for (uint32_t i = 0; i < ehashsize; i++) evalcache[i].word &= ~uint64_t(0xFFFFFFFF);
 }
 
 }  // namespace orlek

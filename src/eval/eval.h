@@ -8,10 +8,11 @@
 namespace orlek {
 
 // Shared by the searching threads: the check (low half) and white's score
-// after draw scaling (high half) are one word, read and written at once, so
-// that no thread reads one position's check with another's score.
+// after draw scaling (high half) are one word, read and written at once as a
+// relaxed atomic during a search, so that no thread reads one position's
+// check with another's score. Between searches it is plain memory.
 struct EvalCacheEntry {
-    std::atomic<uint64_t> word;
+    uint64_t word;
 };
 constexpr uint32_t cachecheck(uint64_t word) { return uint32_t(word); }
 constexpr int cachescore(uint64_t word) { return int32_t(uint32_t(word >> 32)); }

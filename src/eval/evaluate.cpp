@@ -175,7 +175,7 @@ static int drawscale(int score, int drawflags) {
 int evaluate() {
     const uint32_t chk = side == BLACK ? ~positionkey.hi : positionkey.hi;
     EvalCacheEntry& entry = *evalslot();
-    const uint64_t cached = entry.word.load(std::memory_order_relaxed);
+    const uint64_t cached = std::atomic_ref<uint64_t>(entry.word).load(std::memory_order_relaxed);
     if (cachecheck(cached) == chk) return fromwhite(cachescore(cached));
 
     int score, drawflags;
@@ -199,7 +199,7 @@ int evaluate() {
 
     score += colourterms(WHITE) - colourterms(BLACK);
     score = drawscale(score, drawflags);
-    entry.word.store(uint64_t(uint32_t(score)) << 32 | chk, std::memory_order_relaxed);
+    std::atomic_ref<uint64_t>(entry.word).store(uint64_t(uint32_t(score)) << 32 | chk, std::memory_order_relaxed);
     return fromwhite(score);
 }
 

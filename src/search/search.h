@@ -28,24 +28,29 @@ constexpr int ttbound(const TtEntry& e) { return int(e.info >> 6 & 3); }
 constexpr int ttage(const TtEntry& e) { return int(e.info >> 8 & 255); }
 constexpr uint32_t ttnodeflags(const TtEntry& e) { return e.info >> 16 & 255; }
 
-// An entry as the table holds it, shared by every searching thread: the
-// words are relaxed atomics and the lock is kept XOR the other three, so
-// that a slot whose words come from two different stores decodes to a lock
-// no position has, and reads as a miss.
+// An entry as the table holds it, shared by every searching thread: during
+// a search the words are read and written only as relaxed atomics, and the
+// lock is kept XOR the other three, so that a slot whose words come from two
+// different stores decodes to a lock no position has, and reads as a miss.
+// Between searches, when no other thread runs, the table may be cleared as
+// plain memory.
 struct TtSlot {
-    std::atomic<uint32_t> move, check, score, info;
+    uint32_t move, check, score, info;
 };
+inline uint32_t ttload(const uint32_t& w) {
+    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(w)).load(std::memory_order_relaxed);
+}
+inline void ttstore(uint32_t& w, uint32_t v) { std::atomic_ref<uint32_t>(w).store(v, std::memory_order_relaxed); }
 inline TtEntry ttread(const TtSlot& s) {
-    TtEntry e{s.move.load(std::memory_order_relaxed), s.check.load(std::memory_order_relaxed),
-              int32_t(s.score.load(std::memory_order_relaxed)), s.info.load(std::memory_order_relaxed)};
+    TtEntry e{ttload(s.move), ttload(s.check), int32_t(ttload(s.score)), ttload(s.info)};
     e.lock ^= e.move ^ uint32_t(e.score) ^ e.info;
     return e;
 }
 inline void ttwrite(TtSlot& s, const TtEntry& e) {
-    s.move.store(e.move, std::memory_order_relaxed);
-    s.check.store(e.lock ^ e.move ^ uint32_t(e.score) ^ e.info, std::memory_order_relaxed);
-    s.score.store(uint32_t(e.score), std::memory_order_relaxed);
-    s.info.store(e.info, std::memory_order_relaxed);
+    ttstore(s.move, e.move);
+    ttstore(s.check, e.lock ^ e.move ^ uint32_t(e.score) ^ e.info);
+    ttstore(s.score, uint32_t(e.score));
+    ttstore(s.info, e.info);
 }
 
 extern TtSlot* hashtable;

@@ -87,7 +87,7 @@ void hashnewage() { hashage++; }
 
 // Only between searches, when no other thread reads the table.
 void hashclear() {
-    for (uint32_t i = 0; i < hashsize; i++) ttwrite(hashtable[i], TtEntry{});
+    if (hashtable) std::memset(hashtable, 0, size_t(hashsize) * sizeof(TtSlot));
     hashage = 0;
     hashfilled = 0;
 }
