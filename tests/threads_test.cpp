@@ -158,6 +158,27 @@ TEST(ThreadedEngine, UciGoFormsWithTheCountChangedBetweenSearches) {
     EXPECT_TRUE(legalgame(played)) << line;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+// Threads that cannot all be started (an address space too small for their
+// stacks) leave the count as it was, say so, and the engine searches on.
+TEST(ThreadedEngine, ThreadsThatCannotStartKeepTheOldCount) {
+    if (SANITIZED) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+    Workdir w;
+    orlektest::Transcript t = w.transcript(
+        "uci\nsetoption name Threads value 256\nisready\nposition startpos\ngo depth 3\n"
+        "setoption name Threads value 2\ngo depth 3\nuci\n",
+        400u << 20);
+    EXPECT_NE(t.out.find("\ninfo string Cannot start 256 threads; 1 search\nreadyok\n"), std::string::npos) << t.out;
+    EXPECT_EQ(movesof(t.out, "bestmove").size(), 2u);
+    EXPECT_NE(t.out.find("option name Threads type spin default 2 "), std::string::npos);
+    EXPECT_EQ(t.status, 0);
+}
+
 // ThreadSanitizer's exit status when it has reported something.
 constexpr int SANITIZER_REPORT = 66;
 
