@@ -401,11 +401,7 @@ TEST(StartUp, SettingsOnTwoLinesAndTheLog) {
     EXPECT_EQ(r.status, 1);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
+using orlektest::SANITIZED;
 
 TEST(StartUp, FailedAllocations) {
     if (SANITIZED) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";

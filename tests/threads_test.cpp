@@ -158,11 +158,7 @@ TEST(ThreadedEngine, UciGoFormsWithTheCountChangedBetweenSearches) {
     EXPECT_TRUE(legalgame(played)) << line;
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
+using orlektest::SANITIZED;
 
 // Threads that cannot all be started (an address space too small for their
 // stacks) leave the count as it was, say so, and the engine searches on.

@@ -8,6 +8,14 @@
 
 namespace orlektest {
 
+// Built with a sanitizer, whose shadow memory needs the address space that
+// tests of allocation failures take away.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
 struct Transcript {
     std::string out;
     int status;
