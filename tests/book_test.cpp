@@ -38,7 +38,7 @@ void takebackall() {
 }
 
 bool bookentry() {
-    orlek::TtEntry* e = orlek::hashprobe();
+    auto e = orlek::hashprobe();
     return e && e->info == 0;
 }
 

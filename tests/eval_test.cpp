@@ -163,7 +163,7 @@ TEST_F(Eval, EarlyReturnsStoreNothing) {
         evaluate();
         EXPECT_EQ(stats.evalcount, n) << fen;
         EXPECT_EQ(evalterms[WHITE][1], 77) << fen;
-        for (uint32_t i = 0; i < ehashsize; i++) ASSERT_EQ(evalcache[i].check, 0u) << fen;
+        for (uint32_t i = 0; i < ehashsize; i++) ASSERT_EQ(cachecheck(evalcache[i].word), 0u) << fen;
     }
 }
 

@@ -23,7 +23,8 @@ Transcript play(const std::string& input) { return Workdir().transcript(input); 
 
 // Feature lines of the handshake, in any order among others, and the one
 // with done=1, which comes last.
-const std::string FEATURES[] = {"feature variants=\"normal,fischerandom\"\n", "feature draw=0\n"};
+const std::string FEATURES[] = {"feature variants=\"normal,fischerandom\"\n", "feature draw=0\n",
+                                "feature smp=1\n"};
 const std::string LASTFEATURE =
     "feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek 091007 QV\" done=1\n";
 
@@ -507,11 +508,7 @@ TEST(StartUp, SettingsOnTwoLinesAndTheLog) {
     EXPECT_EQ(r.status, 1);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
+using orlektest::SANITIZED;
 
 TEST(StartUp, FailedAllocations) {
     if (SANITIZED) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";

@@ -272,8 +272,8 @@ TEST_F(SearchTest, CheckmatedChildStoresExactMate) {
     plytop->flags |= IN_CHECK;
     ASSERT_EQ(ply, 2);
     EXPECT_EQ(alphabeta(1, -INFINITE, INFINITE, PV_NODE, 0), -9999);
-    TtEntry* e = hashprobe();
-    ASSERT_NE(e, nullptr);
+    auto e = hashprobe();
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->score, -10001);
     EXPECT_EQ(ttdepth(*e), 61);
     EXPECT_EQ(ttbound(*e), BOUND_EXACT);

@@ -88,13 +88,15 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
                     "option name Clear Hash type button\n"
                     "option name UCI_Chess960 type check default false\n"
                     "option name MultiPV type spin default 1 min 1 max 64\n"
+                    "option name Threads type spin default 1 min 1 max 256\n"
                     "uciok\n"))
         << reply;
     const char* refused[] = {
         "setoption name Hash value 0",     "setoption name Hash value 1025",  "setoption name Hash value two",
         "setoption name Hash",             "setoption name Eval Cache value -3", "setoption name OwnBook value yes",
         "setoption name MultiPV value 0",  "setoption name MultiPV value 65",
-        "setoption name Threads value 4",  "setoption",                        "frobnicate now",
+        "setoption name Threads value 0",  "setoption name Threads value 257", "setoption name Threads value x",
+        "setoption name Ponderx value 4",  "setoption",                        "frobnicate now",
         "setoption name UCI_AnalyseMode value 1",
     };
     for (const char* line : refused) {
@@ -107,12 +109,14 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
     s.send("setoption name Eval Cache value 3");
     s.send("setoption name Clear Hash");
     s.send("setoption name Ponder value true");
+    s.send("setoption name Threads value 3");
     s.send("isready");
     EXPECT_EQ(s.until("readyok"), "readyok\n");
     s.send("uci");
     reply = s.until("uciok");
     EXPECT_TRUE(has(reply, "Hash type spin default 2 ")) << reply;
     EXPECT_TRUE(has(reply, "Eval Cache type spin default 4 ")) << reply;  // rounded up to a power of two
+    EXPECT_TRUE(has(reply, "Threads type spin default 3 ")) << reply;
     s.send("quit");
     EXPECT_EQ(s.finish(), 0);
 }

@@ -129,7 +129,6 @@ void Session::idle(int ms) {
     }
 }
 
-void Session::signal(int sig) const { kill(pid, sig); }
 
 Transcript Session::finish(int ms) {
     if (input >= 0) close(input);
@@ -144,6 +143,10 @@ Transcript Session::finish(int ms) {
     waitpid(pid, &status, 0);
     pid = -1;
     return {output, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+}
+
+void Session::signal(int sig) const {
+    if (pid > 0) kill(pid, sig);
 }
 
 std::string Workdir::run(const std::string& input) const {

@@ -8,6 +8,14 @@
 
 namespace orlektest {
 
+// Built with a sanitizer, whose shadow memory needs the address space that
+// tests of allocation failures take away.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
 struct Transcript {
     std::string out;
     int status;
@@ -43,11 +51,11 @@ class Session {
     // Takes in whatever arrives within `ms` milliseconds, or until the
     // engine's output ends.
     void idle(int ms);
-    void signal(int sig) const;
     // Closes the input and returns the whole output and the exit status; an
     // engine still running after `ms` milliseconds is killed.
     Transcript finish(int ms = 120000);
     const std::string& out() const { return output; }
+    void signal(int sig) const;  // sends the signal to the running engine
 
   private:
     bool collect(int ms);  // false once the output has ended

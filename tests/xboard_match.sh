@@ -6,7 +6,8 @@
 #   tests/xboard_match.sh ENGINE SOURCE_DIR [GAMES [TC [INC [OPPONENT]]]]
 #
 # Defaults: 4 games, 0:05 + 0.1 s, Phalanx with its learning off (Sjeng
-# would write learning files into the account's home). KEEP=dir keeps the
+# would write learning files into the account's home); the engine searches
+# on CORES threads (default 2), which xboard sends it as "cores". KEEP=dir keeps the
 # games (games.pgn), xboard's debug log (xboard.debug) and the engine's
 # working directory there instead of a scratch directory. UCI=1 talks to the
 # engine in UCI through xboard's adapter, polyglot, which xboard finds on
@@ -73,7 +74,7 @@ stall=${STALL:-60}
 HOME="$dir/home" timeout -k 10 "$limit" xvfb-run -a /usr/games/xboard \
     -fcp "$engine" -fd "$dir/engine" "${first[@]}" \
     -scp "$opponent" -sd "$dir/opponent" "${second[@]}" "${variant[@]}" \
-    -mg "$games" -tc "$tc" -inc "$inc" -matchMode true -noGUI -xexit -autoflag \
+    -mg "$games" -tc "$tc" -inc "$inc" -smpCores "${CORES:-2}" -matchMode true -noGUI -xexit -autoflag \
     -sgf "$dir/games.pgn" -debug -nameOfDebugFile "$dir/xboard.debug" \
     -saveSettingsFile "$dir/home/xboardrc" -saveSettingsOnExit false \
     >"$dir/xboard.out" 2>&1 &

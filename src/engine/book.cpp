@@ -25,10 +25,12 @@ static Move* findbookmove(int from, int to) {
 // Marks the current position: the bucket's first entry if it already holds
 // this lock, else the second; move and score are left alone.
 static void storebookentry() {
-    TtEntry* e = hashbucket();
-    if (e[0].lock != positionkey.hi) e++;
-    e->info = 0;
-    e->lock = positionkey.hi;
+    TtSlot* b = hashbucket();
+    if (ttread(b[0]).lock != positionkey.hi) b++;
+    TtEntry e = ttread(*b);
+    e.info = 0;
+    e.lock = positionkey.hi;
+    ttwrite(*b, e);
 }
 
 static void reportbadmove(const char* text) {
@@ -93,7 +95,7 @@ static int listbookmoves() {
     for (Move* m = first; m < last; m++) {
         candidate[m - first] = false;
         domove(*m);
-        TtEntry* e = incheck(side ^ 1) ? nullptr : hashprobe();
+        auto e = incheck(side ^ 1) ? std::nullopt : hashprobe();
         int tomove = side;
         unmove();
         if (!e || e->info != 0) continue;

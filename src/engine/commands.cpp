@@ -43,6 +43,7 @@ static bool quit(const char*) { return false; }
 static bool protover(const char*) {
     printf("feature variants=\"normal,fischerandom\"\n");
     printf("feature draw=0\n");
+    printf("feature smp=1\n");
     printf("feature memory=1\n");
     printf("feature exclude=1\n");
     printf("feature option=\"Hash -spin %u 1 1024\"\n", hashsize / HASH_UNITS);
@@ -165,6 +166,16 @@ static bool rootset(const char* line, void (*one)(uint32_t), int only) {
 
 static bool exclude(const char* line) { return rootset(line, rootexclude, 1); }
 static bool include(const char* line) { return rootset(line, rootinclude, 0); }
+
+
+static bool cores(const char* line) {
+    int n;
+    if (!readnumber(line, "cores %d", n) || n < 1 || n > MAXTHREADS)
+        replyerror("cores takes 1 to 256", line, "");
+    else
+        threadcount(n);
+    return true;
+}
 
 static bool name(const char* line) {
     snprintf(opponentName, sizeof opponentName, "%s", strlen(line) > 5 ? line + 5 : "");
@@ -300,7 +311,7 @@ static constexpr Command COMMANDS[] = {
     {"name", name},                {"self", self},                {"help", call<help>},
     {"variant", variant},          {"uci", ucicommand},           {"bk", call<showbookmoves>},
     {"option", option},            {"memory", memory},            {"exclude", exclude},
-    {"include", include},
+    {"include", include},          {"cores", cores},
     // Protocol commands of no use here, accepted without a reply.
     {"rejected", nothing},         {"draw", nothing},             {"ics", nothing},
     {"rating", nothing},

@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include "engine/searchio.h"
 #include "position/position.h"
 
 namespace orlek {
 
 // Start-up and logs
-extern FILE* blunderlog;
 // The sizing rule: slots for n mebibytes at `units` slots per mebibyte, or 0
 // (after printing the message) when n is outside 1..1024.
 uint32_t slotcount(int n, uint32_t units);
@@ -17,6 +17,9 @@ constexpr uint32_t HASH_UNITS = 65536, EHASH_UNITS = 131072;
 // Replaces a table by one of n mebibytes through `alloc`; on a bad size or a
 // failed allocation prints why, keeps the old table and returns false.
 bool resizetable(int n, uint32_t units, bool (*alloc)(uint32_t), const char* name);
+// Sets the number of searching threads; on a count outside 1..MAXTHREADS
+// or a thread that cannot be started prints why and keeps the old count.
+bool threadcount(long long n);
 // Keys, evaluation tables, history and the empty move and ply stacks.
 void initonce();
 // The whole program run: start-up, the command loop, shut-down; returns the
@@ -26,14 +29,10 @@ int runengine();
 // else is refused with status 2; -1 when there is nothing to do but run.
 int commandline(int argc, char** argv);
 
-// The protocol spoken: xboard from the start, UCI once "uci" has come.
-enum Protocol { XBOARD, UCI };
-extern int protocol;
 
 // Command loop
 inline constexpr char VERSION[] = "091007 QV";
 inline constexpr char STARTFEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-extern int showboard;
 void refreshroot();
 void commandloop();
 // No legal game is longer; a move beyond it is refused, which keeps room on
@@ -47,17 +46,10 @@ bool readline(char* line, int size, bool& toolong);
 
 // UCI: "uci" hands the rest of the run to ucicommand, which returns false
 // when the program is to end. During a search the input test is ucipoll
-// (true: stop now) and the thinking lines go out through uciinfo; in xboard
-// mode it is xboardpoll.
+// (true: stop now) and the thinking lines go out through uciinfo
+// (engine/searchio.h); in xboard mode the input test is xboardpoll.
 bool ucicommand(const char* line);
 int ucipoll();
-// A thinking line: `index` is the line's number among several (MultiPV),
-// 0 with one line only.
-struct PvLine;
-void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound);
-// The root move the search takes up next, told once the search has run a
-// second.
-void ucicurrmove(const Move& m, int number);
 
 // Settings both protocols offer (options.cpp). setengineoption takes an
 // option by its name (any case) with its value as text, "Clear Hash" with
@@ -96,8 +88,6 @@ constexpr int64_t ST_MARGIN = 100;
 constexpr int64_t MIN_MARGIN = 5;
 int64_t timemargin(int64_t time);
 
-extern uint32_t bestmove;
-extern int recentscores[16];
 
 // Game flow
 int pliesplayed();
@@ -142,7 +132,6 @@ Move parsemove(const char* text);
 // The identity word of the root move `text` names when it is legal, else 0.
 uint32_t legalmove(const char* text);
 void printmove(const Move& move);
-void printsan(const Move& move);
 void santext(const Move& move, char* buffer);  // at least 8 bytes
 
 }  // namespace orlek

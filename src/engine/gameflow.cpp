@@ -9,6 +9,8 @@
 
 namespace orlek {
 
+int inputstop() { return protocol == UCI ? ucipoll() : xboardpoll(); }
+
 int pliesplayed() { return int(plytop - plystack); }
 
 void newgame() {

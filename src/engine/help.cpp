@@ -17,6 +17,7 @@ static constexpr char HELPTEXT[] =
     "  level M B I         M moves a time control, I increment (B is not used)\n"
     "  time T, otim T      the engine's, the opponent's clock in centiseconds\n"
     "  hard, easy          pondering on, off\n"
+    "  cores N             search with N threads, 1..256 (settings.ini: threads=N)\n"
     "  setboard FEN        set up a position\n"
     "  variant V           normal, or fischerandom (Chess960, castling O-O, O-O-O)\n"
     "                      until the next new\n"
@@ -42,8 +43,10 @@ static constexpr char HELPTEXT[] =
     "  hist, tally, hash   history table, used hash slots, position key\n"
     "  hashsize M          hash table of M megabytes (1..1024)\n"
     "  ehashsize M         evaluation cache of M megabytes (1..1024)\n"
+
     "UCI\n"
-    "  uci                 switch to the UCI protocol for the rest of the run\n";
+    "  uci                 switch to the UCI protocol for the rest of the run\n"
+    "                      (option Threads: the same thread count as cores)\n";
 
 void help() {
     fputs(HELPTEXT, stdout);

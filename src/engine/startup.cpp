@@ -27,7 +27,19 @@ bool resizetable(int n, uint32_t units, bool (*alloc)(uint32_t), const char* nam
     return false;
 }
 
-static void readsettings(int& hashmb, int& ehashmb) {
+bool threadcount(long long n) {
+    const char* prefix = protocol == UCI ? "info string " : "";
+    if (n < 1 || n > MAXTHREADS) {
+        printf("%sThreads are 1 to %d, not %lld\n", prefix, MAXTHREADS, n);
+        return false;
+    }
+    if (setthreads(int(n))) return true;
+    printf("%sCannot start %lld threads; %d search\n", prefix, n, searchthreads());
+    return false;
+}
+
+// The thread count is optional; without it the search has one thread.
+static void readsettings(int& hashmb, int& ehashmb, int& threads) {
     FILE* f = fopen("settings.ini", "r");
     if (!f) {
         printf("Cannot open settings.ini \n");
@@ -35,11 +47,14 @@ static void readsettings(int& hashmb, int& ehashmb) {
     }
     if (fscanf(f, "hashsize=%d ehashsize=%d", &hashmb, &ehashmb) != 2) {
         // a missing value stays 0 and is refused by the sizing rule
+    } else if (fscanf(f, " threads=%d", &threads) != 1) {
+        threads = 1;
     }
     fclose(f);
 }
 
 static void shutdown() {
+    setthreads(1);
     if (blunderlog) fclose(blunderlog);
     blunderlog = nullptr;
     hashfree();
@@ -51,8 +66,7 @@ void initonce() {
     initdistancetables();
     initpst();
     resetsearchtables();
-    plytop = plystack;
-    movestart[0] = movestack;
+    initstacks();
 }
 
 static constexpr char USAGE[] =
@@ -84,8 +98,8 @@ int commandline(int argc, char** argv) {
 }
 
 int runengine() {
-    int hashmb = 0, ehashmb = 0;
-    readsettings(hashmb, ehashmb);
+    int hashmb = 0, ehashmb = 0, threads = 1;
+    readsettings(hashmb, ehashmb, threads);
     settingshashmb = hashmb;
     settingsehashmb = ehashmb;
     if (!resizetable(hashmb, HASH_UNITS, hashalloc, "hash table") ||
@@ -95,6 +109,7 @@ int runengine() {
     }
     srandom(unsigned(time(nullptr)));
     initonce();
+    if (threads != 1) threadcount(threads);
     blunderlog = fopen("blunders.epd", "a");
     if (!blunderlog) {
         printf("Cannot open blunders.epd \n");

@@ -199,10 +199,18 @@ void handshake(const char*) {
     printf("option name Clear Hash type button\n");
     printf("option name UCI_Chess960 type check default false\n");
     printf("option name MultiPV type spin default %d min 1 max %d\n", multipv, MAXMULTIPV);
+    printf("option name Threads type spin default %d min 1 max %d\n", searchthreads(), MAXTHREADS);
     printf("uciok\n");
     fflush(stdout);
 }
 
+
+void threadsoption(const char* value) {
+    long long n;
+    if (!readint(value, n) || n < 1 || n > MAXTHREADS)
+        return infostring("Threads takes 1 to %d, not \"%s\"", MAXTHREADS, value);
+    threadcount(n);
+}
 
 void checkoption(const char* name, const char* value, bool* setting) {
     if (!strcasecmp(value, "true") || !strcasecmp(value, "false")) {
@@ -235,6 +243,7 @@ void setoption(const char* text) {
         if (on != chess960) continuable = false;
         return setvariant(on);
     }
+    if (!strcasecmp(name, "Threads")) return threadsoption(value);
     uint32_t size = hashsize;
     char why[LINESIZE / 2];
     if (setengineoption(name, value, why, sizeof why)) {
@@ -487,7 +496,7 @@ uint32_t pondermove() {
     uint32_t reply = 0;
     domove(wordmove(bestmove));
     plytop->flags = (plytop->flags & ~IN_CHECK) | uint32_t(incheck(side));
-    TtEntry* e = hashprobe();
+    auto e = hashprobe();
     Move m = wordmove(e && e->info ? e->move : 0);
     if (moveword(m) && validmove(m)) {
         domove(m);
@@ -598,7 +607,7 @@ bool ucirun(const char* text) {
     return true;
 }
 
-uint32_t hashpermill() { return uint32_t(std::min<uint64_t>(uint64_t(hashfilled) * 1000 / hashsize, 1000)); }
+uint32_t hashpermill() { return uint32_t(std::min<uint64_t>(uint64_t(hashfill()) * 1000 / hashsize, 1000)); }
 
 // About once a second of a long search: how far it has got.
 void progressinfo() {

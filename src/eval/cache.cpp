@@ -25,7 +25,7 @@ void evalcachefree() {
 }
 
 void clearevalcache() {
-    for (uint32_t i = 0; i < ehashsize; i++) evalcache[i].check = 0;
+    for (uint32_t i = 0; i < ehashsize; i++) evalcache[i].word &= ~uint64_t(0xFFFFFFFF);
 }
 
 }  // namespace orlek

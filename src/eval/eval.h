@@ -1,15 +1,21 @@
 // Evaluation: the static score of the global position, its cache, its
 // tables and the term report.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include "position/position.h"
 
 namespace orlek {
 
+// Shared by the searching threads: the check (low half) and white's score
+// after draw scaling (high half) are one word, read and written at once as a
+// relaxed atomic during a search, so that no thread reads one position's
+// check with another's score. Between searches it is plain memory.
 struct EvalCacheEntry {
-    uint32_t check;
-    int32_t score;  // white's view, after draw scaling
+    uint64_t word;
 };
+constexpr uint32_t cachecheck(uint64_t word) { return uint32_t(word); }
+constexpr int cachescore(uint64_t word) { return int32_t(uint32_t(word >> 32)); }
 extern EvalCacheEntry* evalcache;
 extern uint32_t ehashsize;  // slots, a power of two
 
@@ -30,7 +36,10 @@ void clearevalcache();
 
 // Per colour (BLACK row first) the ten terms of the last full evaluation,
 // in the order of TERM_NAMES.
-extern int evalterms[2][10];
+// ---- per thread: each searching thread has its own (with the scratch and
+// the pawn table of evaluate.cpp and pawns.cpp) ----
+extern constinit thread_local int evalterms[2][10];
+// ---- end of per-thread state ----
 inline constexpr const char* TERM_NAMES[10] = {"Material", "Activity", "PieceSquare", "Menace", "Tropism",
                                                "Safety", "Shield", "Offense", "Passers", "Weakness"};
 // Score of the global position for the side to move; counts full

@@ -6,8 +6,10 @@
 
 namespace orlek {
 
-EvalScratch ev;
-int evalterms[2][10];
+// ---- per thread: each searching thread has its own ----
+constinit thread_local EvalScratch ev;
+constinit thread_local int evalterms[2][10];
+// ---- end of per-thread state ----
 
 enum Term { MATERIAL, ACTIVITY, PIECESQUARE, MENACE, TROPISM, SAFETY, SHIELD, OFFENSE, PASSERS, WEAKNESS };
 
@@ -173,7 +175,8 @@ static int drawscale(int score, int drawflags) {
 int evaluate() {
     const uint32_t chk = side == BLACK ? ~positionkey.hi : positionkey.hi;
     EvalCacheEntry& entry = *evalslot();
-    if (entry.check == chk) return fromwhite(entry.score);
+    const uint64_t cached = std::atomic_ref<uint64_t>(entry.word).load(std::memory_order_relaxed);
+    if (cachecheck(cached) == chk) return fromwhite(cachescore(cached));
 
     int score, drawflags;
     if (materialbalance(score, drawflags)) return fromwhite(score);
@@ -196,8 +199,7 @@ int evaluate() {
 
     score += colourterms(WHITE) - colourterms(BLACK);
     score = drawscale(score, drawflags);
-    entry.check = chk;
-    entry.score = score;
+    std::atomic_ref<uint64_t>(entry.word).store(uint64_t(uint32_t(score)) << 32 | chk, std::memory_order_relaxed);
     return fromwhite(score);
 }
 

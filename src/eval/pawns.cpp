@@ -85,9 +85,9 @@ static void makepawnentry(PawnEntry& e, uint64_t key) {
 
 // Pawn structures change seldom within a search: a small table serves
 // nearly every evaluation. An entry holds the whole key; a slot is simply
-// overwritten.
+// overwritten. Each searching thread has its own.
 constexpr int PAWN_SLOTS = 8192;
-static PawnEntry pawntable[PAWN_SLOTS];
+static constinit thread_local PawnEntry pawntable[PAWN_SLOTS];
 
 const PawnEntry& pawnentry(uint64_t key) {
     PawnEntry& e = pawntable[key & (PAWN_SLOTS - 1)];

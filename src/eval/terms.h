@@ -37,7 +37,7 @@ struct EvalScratch {
     int menacecount[2], attacksum[2], attackers[2], passerscore[2], passers[2];
     int weakcount[2], kingpawn[2], shield[2], storm[2];
 };
-extern EvalScratch ev;
+extern constinit thread_local EvalScratch ev;  // per thread
 
 constexpr int fileof(int sq) { return sq & 7; }
 constexpr int rowof(int sq) { return (sq - 64) >> 4; }  // 0 on rank 8

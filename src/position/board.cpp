@@ -10,8 +10,9 @@ namespace {
 constexpr int B = BORDER;
 }
 
+// ---- per thread: each searching thread has its own ----
 // The border frame is part of the image and never written afterwards.
-int board[256] = {
+constinit thread_local int board[256] = {
     B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
     B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
     B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
@@ -29,13 +30,20 @@ int board[256] = {
     B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
     B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B,
 };
-int piecelist[2][16];
-int pieceindex[192];
-int kingsq[2] = {68, 180};
-int piececount[16];
-int material[2];
-int side = WHITE, castle = 15, epsq, fifty, ply = 1;
-HashKey positionkey;
+constinit thread_local int piecelist[2][16];
+constinit thread_local int pieceindex[192];
+constinit thread_local int kingsq[2] = {68, 180};
+constinit thread_local int piececount[16];
+constinit thread_local int material[2];
+constinit thread_local int side = WHITE, castle = 15, epsq, fifty, ply = 1;
+constinit thread_local HashKey positionkey;
+
+constinit thread_local Move movestack[MOVESTACK_SIZE];
+constinit thread_local Move* movestart[MOVESTART_SIZE];
+constinit thread_local Move* genptr;
+constinit thread_local PlyRecord plystack[PLYSTACK_SIZE];
+constinit thread_local PlyRecord* plytop;
+// ---- end of per-thread state ----
 
 bool chess960;
 int castlerook[4] = {71, 64, 183, 176};
@@ -55,11 +63,6 @@ void setcastling(const int rooks[4]) {
     }
 }
 
-Move movestack[MOVESTACK_SIZE];
-Move* movestart[MOVESTART_SIZE] = {movestack};
-Move* genptr = movestack;
-PlyRecord plystack[PLYSTACK_SIZE];
-PlyRecord* plytop = plystack;
 
 void saveposition(PositionState& s) {
     std::memcpy(s.board, board, sizeof board);
@@ -70,6 +73,11 @@ void saveposition(PositionState& s) {
     std::memcpy(s.material, material, sizeof material);
     s.side = side, s.castle = castle, s.epsq = epsq, s.fifty = fifty;
     s.positionkey = positionkey;
+}
+
+void initstacks() {
+    movestart[0] = genptr = movestack;
+    plytop = plystack;
 }
 
 void restoreposition(const PositionState& s) {

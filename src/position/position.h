@@ -78,20 +78,26 @@ constexpr int LONGESTGAME = 17700;
 constexpr int PLYSTACK_SIZE = LONGESTGAME + MOVESTART_SIZE;
 constexpr int MAXPLY = 61;  // deepest ply a search node may work at
 
-extern int board[256];
-extern int piecelist[2][16];
-extern int pieceindex[192];
-extern int kingsq[2];
-extern int piececount[16];
-extern int material[2];
-extern int side, castle, epsq, fifty, ply;
-extern HashKey positionkey;
+// ---- per thread: each searching thread has its own ----
+// The position, the move buffer and the game record. constinit spares every
+// access the check for a dynamic initialiser.
+extern constinit thread_local int board[256];
+extern constinit thread_local int piecelist[2][16];
+extern constinit thread_local int pieceindex[192];
+extern constinit thread_local int kingsq[2];
+extern constinit thread_local int piececount[16];
+extern constinit thread_local int material[2];
+extern constinit thread_local int side, castle, epsq, fifty, ply;
+extern constinit thread_local HashKey positionkey;
 
-extern Move movestack[MOVESTACK_SIZE];
-extern Move* movestart[MOVESTART_SIZE];
-extern Move* genptr;
-extern PlyRecord plystack[PLYSTACK_SIZE];
-extern PlyRecord* plytop;
+extern constinit thread_local Move movestack[MOVESTACK_SIZE];
+// movestart[0], genptr and plytop point into the thread's own buffers:
+// initonce (the first thread) and the thread pool (the others) set them.
+extern constinit thread_local Move* movestart[MOVESTART_SIZE];
+extern constinit thread_local Move* genptr;
+extern constinit thread_local PlyRecord plystack[PLYSTACK_SIZE];
+extern constinit thread_local PlyRecord* plytop;
+// ---- end of per-thread state ----
 
 inline constexpr int directions[16] = {-33, -31, -14, 18, 33, 31, 14, -18,
                                        -17, -15, 17, 15, -16, 1, 16, -1};
@@ -162,6 +168,8 @@ void saveposition(PositionState& s);
 // Sets the castling tables for rights with the given rook start squares (0
 // for a right not held); the kings stand on their squares already.
 void setcastling(const int rooks[4]);
+// Empties the calling thread's move buffer and game record.
+void initstacks();
 void restoreposition(const PositionState& s);
 
 // Make and unmake. A move of an unknown kind is reported and leaves the

@@ -1,7 +1,7 @@
 // The alpha-beta node procedure: table cutoffs, mate-distance bounds, null
 // move, check extension, draws by repetition, fifty moves and material.
 #include <algorithm>
-#include "engine/engine.h"
+#include "engine/searchio.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
@@ -14,15 +14,18 @@ bool noroom() {
 }
 
 bool timeup() {
+    if (helperthread) return helpercheck();
     nexttimecheck = stats.nodes + 4096;
     if (nodelimit) {
-        if (stats.nodes >= nodelimit) {
+        uint64_t n = searchnodes();
+        if (n >= nodelimit) {
             stopsearch = 1;
             return true;
         }
-        nexttimecheck = std::min(nexttimecheck, nodelimit);
+        // The other threads spend the nodes left as fast as this one.
+        nexttimecheck = std::min(nexttimecheck, stats.nodes + (nodelimit - n) / uint64_t(searchthreads()));
     }
-    if (nowms() <= deadline && !(protocol == UCI ? ucipoll() : xboardpoll())) return false;
+    if (nowms() <= deadline && !inputstop()) return false;
     stopsearch = 1;
     return true;
 }
@@ -83,7 +86,7 @@ static int evasions(Node& n, int shallow) {
                 n.evasion = moveword(*m);
                 v = 0;
             }
-            TtEntry* e = hashprobe();
+            auto e = hashprobe();
             if (e && ttdepth(*e) >= n.depth - 1 && (ttbound(*e) == BOUND_UPPER || ttbound(*e) == BOUND_EXACT) &&
                 -hashscore(*e) >= v) {
                 n.evasion = moveword(*m);
@@ -149,7 +152,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
     if (!(flags & REUSE_LIST)) {
         int nullok = flags & NULL_OK, stored = 0;
         stats.probes++;
-        TtEntry* e = hashprobe();
+        auto e = hashprobe();
         if (!e) {
             stats.misses++;
         } else {
@@ -163,7 +166,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
                                           (bound == BOUND_LOWER && score >= beta) ||
                                           (bound == BOUND_EXACT && depth == 1 && alpha <= score && score <= beta));
                 if (cut) {
-                    hashtouch(e);
+                    hashtouch();
                     return score;
                 }
                 if (nulltried && (bound == BOUND_UPPER || (bound == BOUND_EXACT && alpha <= score && score <= beta)))

@@ -4,13 +4,12 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstdio>
-#include "engine/engine.h"
+#include "engine/searchio.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 
 namespace orlek {
 
-int rootalpha, rootbeta, iterdepth;
 double ebf;
 
 static int64_t start, elapsed;
@@ -22,8 +21,6 @@ SearchLimits limits;
 int multipv = 1;
 PvLine pvlines[MAXMULTIPV];
 RootFilter rootfilter;
-
-uint64_t searchnodes() { return stats.nodes; }
 
 static bool listed(uint32_t word) {
     for (int i = 0; i < rootfilter.count; i++)
@@ -62,12 +59,12 @@ static int recenttrend() {
 }
 
 static void printhead(int score) {
-    printf("%2d %5d %6" PRId64 " %8" PRIu64 " ", iterdepth, score, elapsed / 10, stats.nodes);
+    printf("%2d %5d %6" PRId64 " %8" PRIu64 " ", iterdepth, score, elapsed / 10, searchnodes());
 }
 
 // The table's move for the current position, when it is a legal move here.
 static bool tablemove(Move& m) {
-    const TtEntry* e = hashprobe();
+    auto e = hashprobe();
     if (!e || !e->info || !e->move) return false;
     m = wordmove(e->move);
     if (!validmove(m)) return false;
@@ -131,7 +128,7 @@ void extendsearch(int64_t movetime, int64_t extra) {
 
 // A search stopped from outside, or one that has spent its nodes, does not
 // draw on the reserve.
-static bool mustfinish() { return reserve == 0 || limits.halted || (nodelimit && stats.nodes >= nodelimit); }
+static bool mustfinish() { return reserve == 0 || limits.halted || (nodelimit && searchnodes() >= nodelimit); }
 
 // Drops the illegal root moves and scores the others by a quiescence
 // search; returns the number of legal moves.
@@ -183,7 +180,7 @@ static void logblunder(int lastalpha, int result) {
 }
 
 static void printstats(int legal) {
-    const SearchStats& s = stats;
+    const SearchStats s = searchtotals();
     printf("                                  \nSearch stats\n------------\n");
     printf("moves: %2d depth: %2d %2d %2d ", legal, iterdepth, s.seldepth, s.qseldepth);
     printf("nodes: %5" PRIu64 " (%2" PRIu64 "%%) evals: %5" PRIu64 "\n", s.nodes / 1024,
@@ -197,15 +194,13 @@ static void printstats(int legal) {
     printf("reduction: %7" PRIu64 "\nnmp %7" PRIu64 " dta %7" PRIu64 " fut %7" PRIu64 " xfu %7" PRIu64 " raz %7" PRIu64
            " his %7" PRIu64 " res %7" PRIu64 "\n",
            s.his + s.nmp + s.fut + s.xfu + s.dta + s.raz, s.nmp, s.dta, s.fut, s.xfu, s.raz, s.his, s.res);
-    printf("hash: %3" PRIu64 "%% %3" PRIu64 "%%\n", uint64_t(hashfilled) * 100 / hashsize,
+    printf("hash: %3" PRIu64 "%% %3" PRIu64 "%%\n", uint64_t(hashfill()) * 100 / hashsize,
            (s.probes - s.misses) * 100 / s.probes);
     printf("material: W %2d %1d B %2d %1d\n", material[WHITE], piececount[WHITE_PAWN], material[BLACK],
            piececount[BLACK_PAWN]);
 }
 
-// One root move searched at the iteration's depth; the window is
-// alpha..rootbeta, null first for all but the first move.
-static int searchroot(const Move& m, int first, int alpha) {
+int searchroot(const Move& m, int first, int alpha) {
     domove(m);
     int score;
     if (fifty > 7 && repetitions() >= 2) {
@@ -342,7 +337,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     rootbeta = INFINITE;
     int startdepth = 2, state = BOUND_UPPER, exactroot = 0;
     if (fifty < 2) hashnewage();
-    TtEntry* e = hashprobe();
+    auto e = hashprobe();
     if (e && e->info != 0) {
         state = ttbound(*e);
         if (Move* m = findroot(e->move)) {
@@ -351,7 +346,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
                 result = e->score;
                 rootalpha = std::max(result - 40, -INFINITE);
                 rootbeta = std::min(result + 40, INFINITE);
-                hashtouch(e);
+                hashtouch();
                 exactroot = 1;
                 startdepth = std::abs(result) >= MATE_BOUND ? 2 : std::max(ttdepth(*e), 2);
             }
@@ -368,6 +363,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     nodelimit = limits.nodes;
     nexttimecheck = nodelimit && nodelimit < 4096 ? nodelimit : 4096;
     stopsearch = 0;
+    starthelpers(startdepth, maxDepth);
 
     int lastalpha = -INFINITE;
     bool lines = false;  // the last depth completed its further lines
@@ -460,6 +456,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
         }
     }
 
+    stophelpers();
     ebf = std::min(ebf / samples, 9.9);
     nexttimecheck = 0;
     nodelimit = 0;

@@ -2,7 +2,9 @@
 // quiescence and move ordering.
 #pragma once
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include "position/position.h"
 
 namespace orlek {
@@ -14,6 +16,7 @@ constexpr int MATE_BOUND = 9937;  // |score| above this is a mate score
 enum Bound : uint32_t { BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_EXACT = 2, BOUND_LOWER = 3 };
 constexpr uint32_t NULL_TRIED = 128;
 
+// An entry as the search sees it.
 struct TtEntry {
     uint32_t move;
     uint32_t lock;
@@ -25,10 +28,38 @@ constexpr int ttbound(const TtEntry& e) { return int(e.info >> 6 & 3); }
 constexpr int ttage(const TtEntry& e) { return int(e.info >> 8 & 255); }
 constexpr uint32_t ttnodeflags(const TtEntry& e) { return e.info >> 16 & 255; }
 
-extern TtEntry* hashtable;
+// An entry as the table holds it, shared by every searching thread: during
+// a search the words are read and written only as relaxed atomics, and the
+// lock is kept XOR the other three, so that a slot whose words come from two
+// different stores decodes to a lock no position has, and reads as a miss.
+// Between searches, when no other thread runs, the table may be cleared as
+// plain memory.
+struct TtSlot {
+    uint32_t move, check, score, info;
+};
+inline uint32_t ttload(const uint32_t& w) {
+    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(w)).load(std::memory_order_relaxed);
+}
+inline void ttstore(uint32_t& w, uint32_t v) { std::atomic_ref<uint32_t>(w).store(v, std::memory_order_relaxed); }
+inline TtEntry ttread(const TtSlot& s) {
+    TtEntry e{ttload(s.move), ttload(s.check), int32_t(ttload(s.score)), ttload(s.info)};
+    e.lock ^= e.move ^ uint32_t(e.score) ^ e.info;
+    return e;
+}
+inline void ttwrite(TtSlot& s, const TtEntry& e) {
+    ttstore(s.move, e.move);
+    ttstore(s.check, e.lock ^ e.move ^ uint32_t(e.score) ^ e.info);
+    ttstore(s.score, uint32_t(e.score));
+    ttstore(s.info, e.info);
+}
+
+extern TtSlot* hashtable;
 extern uint32_t hashsize;  // slots, a power of two
 extern uint8_t hashage;
-extern uint32_t hashfilled;
+// Stores into empty slots (info 0) by this thread; the figure printed is
+// hashfill(), which adds the other threads' counts.
+extern constinit thread_local uint32_t hashfilled;
+uint32_t hashfill();
 
 // A block for a large table (the transposition table, the evaluation
 // cache), released with std::free; nullptr when the memory is not there.
@@ -37,15 +68,25 @@ void* tablealloc(size_t bytes);
 // table and returns false when the allocation fails.
 bool hashalloc(uint32_t entries);
 void hashfree();
-TtEntry* hashprobe();
-// The first entry of the current position's bucket.
-inline TtEntry* hashbucket() { return hashtable + (positionkey.lo & (hashsize - 2)); }
+// The first slot of the current position's bucket.
+inline TtSlot* hashbucket() { return hashtable + (positionkey.lo & (hashsize - 2)); }
+// The current position's entry: the bucket's first slot holding its lock,
+// else the second.
+inline std::optional<TtEntry> hashprobe() {
+    const TtSlot* b = hashbucket();
+    TtEntry e = ttread(b[0]);
+    if (e.lock == positionkey.hi) return e;
+    e = ttread(b[1]);
+    if (e.lock == positionkey.hi) return e;
+    return std::nullopt;
+}
 // Starts loading the bucket, which the node about to be searched probes
 // first.
 inline void hashprefetch() { __builtin_prefetch(hashbucket()); }
 void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflags);
 int hashscore(const TtEntry& e);  // the entry's score seen from the current ply
-void hashtouch(TtEntry* entry);
+// Gives the current position's entry the current age.
+void hashtouch();
 void hashnewage();
 void hashclear();
 uint32_t hashused();
@@ -58,24 +99,30 @@ struct SearchStats {
     uint64_t chk, rec, etd, rtd, pawn, end, onerep, mat;
     uint64_t nmp, fut, xfu, raz, his, res, dta;
 };
-extern SearchStats stats;
 
+// ---- per thread: each searching thread has its own ----
+extern constinit thread_local SearchStats stats;
 // Principal variation, stop flag and clock
-extern uint32_t pv[64][64];
-extern int pvlength[64];
-extern int stopsearch;
-extern int64_t deadline;
+extern constinit thread_local uint32_t pv[64][64];
+extern constinit thread_local int pvlength[64];
+extern constinit thread_local int stopsearch;
+extern constinit thread_local int64_t deadline;
 // The node count of the next clock check; 0 outside a timed search, when
 // the quiescence search runs unwatched.
-extern uint64_t nexttimecheck;
+extern constinit thread_local uint64_t nexttimecheck;
+// History and killers
+extern constinit thread_local uint32_t history[2][4096];
+extern constinit thread_local uint32_t tries[2][4096];
+extern constinit thread_local uint32_t matekiller[66], killer1[66], killer2[66];
+// The iteration's depth and window at the root.
+extern constinit thread_local int rootalpha, rootbeta, iterdepth;
+// 1 on a helper thread of a parallel search.
+extern constinit thread_local int helperthread;
+// ---- end of per-thread state ----
+
 // Checks the clock and the input; sets stopsearch and returns true when the
 // search must stop.
 bool timeup();
-
-// History and killers
-extern uint32_t history[2][4096];
-extern uint32_t tries[2][4096];
-extern uint32_t matekiller[66], killer1[66], killer2[66];
 
 // Clears everything a new game must not inherit: history, tries, killers,
 // the principal-variation table, the transposition table and the root
@@ -92,7 +139,6 @@ int inputwaiting();  // 1 when unread data waits on a terminal or pipe stdin
 int endofinput();    // 1 when no input can come beyond what has arrived
 
 // Driver
-extern int rootalpha, rootbeta, iterdepth;
 // Limits a protocol may set for the next search besides its time and depth;
 // the protocol clears them again.
 struct SearchLimits {
@@ -108,8 +154,6 @@ extern uint64_t nodelimit;
 // a reserve of `extra` (a ponder search that becomes the engine's own).
 void extendsearch(int64_t movetime, int64_t extra);
 extern double ebf;
-// Nodes of the running (or last) search.
-uint64_t searchnodes();
 
 // Root moves the searches may try: with `only` set just the listed identity
 // words, else all but them. A new position clears it; a search regenerates
@@ -143,6 +187,26 @@ void walkpv(const PvLine& line, void (*visit)(const Move& m, int j), void (*made
 // Searches the root list of the current position within the time and depth
 // given; leaves the best root move in `bestmove`.
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth);
+
+// Searching threads. The main thread runs the driver; helpers search the
+// same root on their own copy of it, from the root list the driver has
+// made, until the driver's search ends. The count holds until changed.
+constexpr int MAXTHREADS = 256;
+int searchthreads();
+// Starts or ends helper threads between searches; false, with the count
+// unchanged, when a thread cannot be started.
+bool setthreads(int n);
+void starthelpers(int startdepth, int maxdepth);
+void stophelpers();  // every helper has stopped and parked on return
+bool helpercheck();  // a helper's timeup: true when the search has ended
+// Nodes of the running (or last) search summed over the threads; the
+// helpers' parts lag by at most a thousand nodes each while they search.
+uint64_t searchnodes();
+// Every thread's counters of the last search, summed (depths: the deepest).
+SearchStats searchtotals();
+// One root move searched at the iteration's depth; the window is
+// alpha..rootbeta, null first for all but the first move.
+int searchroot(const Move& m, int first, int alpha);
 
 // Node search
 int alphabeta(int depth, int alpha, int beta, int nodetype, int flags);

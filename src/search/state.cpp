@@ -3,16 +3,19 @@
 
 namespace orlek {
 
-SearchStats stats;
-uint32_t pv[64][64];
-int pvlength[64];
-int stopsearch;
-int64_t deadline;
-uint64_t nexttimecheck;
+// ---- per thread: each searching thread has its own ----
+constinit thread_local SearchStats stats;
+constinit thread_local uint32_t pv[64][64];
+constinit thread_local int pvlength[64];
+constinit thread_local int stopsearch;
+constinit thread_local int64_t deadline;
+constinit thread_local uint64_t nexttimecheck;
 
-uint32_t history[2][4096];
-uint32_t tries[2][4096];
-uint32_t matekiller[66], killer1[66], killer2[66];
+constinit thread_local uint32_t history[2][4096];
+constinit thread_local uint32_t tries[2][4096];
+constinit thread_local uint32_t matekiller[66], killer1[66], killer2[66];
+constinit thread_local int rootalpha, rootbeta, iterdepth;
+// ---- end of per-thread state ----
 
 void resetsearchtables() {
     std::memset(history, 0, sizeof history);

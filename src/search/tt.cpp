@@ -6,10 +6,10 @@
 
 namespace orlek {
 
-TtEntry* hashtable;
+TtSlot* hashtable;
 uint32_t hashsize;
 uint8_t hashage;
-uint32_t hashfilled;
+constinit thread_local uint32_t hashfilled;  // per thread
 
 // Tables of 2 MB and more start on a 2 MB boundary and ask for huge pages,
 // which spares the probes most of their page-table misses; smaller ones
@@ -26,7 +26,7 @@ void* tablealloc(size_t bytes) {
 }
 
 bool hashalloc(uint32_t entries) {
-    auto* block = static_cast<TtEntry*>(tablealloc(size_t(entries) * sizeof(TtEntry)));
+    auto* block = static_cast<TtSlot*>(tablealloc(size_t(entries) * sizeof(TtSlot)));
     if (!block) return false;
     std::free(hashtable);
     hashtable = block;
@@ -41,13 +41,6 @@ void hashfree() {
     hashsize = 0;
 }
 
-TtEntry* hashprobe() {
-    TtEntry* e = hashbucket();
-    if (e[0].lock == positionkey.hi) return &e[0];
-    if (e[1].lock == positionkey.hi) return &e[1];
-    return nullptr;
-}
-
 void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflags) {
     int d = depth;
     if (score > MATE_BOUND) {
@@ -59,19 +52,18 @@ void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflag
     }
     if (d > 63) d = 63;
     uint32_t info = nodeflags << 16 | uint32_t(hashage) << 8 | uint32_t(bound) << 6 | uint32_t(d);
-    TtEntry* e = hashbucket();
+    const TtEntry entry{move, positionkey.hi, score, info};
+    TtSlot* b = hashbucket();
+    const TtEntry e[2] = {ttread(b[0]), ttread(b[1])};
     for (int i = 0; i < 2; i++) {
         if (e[i].lock != positionkey.hi) continue;
-        if (ttdepth(e[i]) > d) return;
-        e[i].move = move;
-        e[i].score = score;
-        e[i].info = info;
+        if (ttdepth(e[i]) <= d) ttwrite(b[i], entry);
         return;
     }
     int w = 24 * (ttdepth(e[0]) - ttdepth(e[1])) + 8 * (ttage(e[0]) - ttage(e[1]));
-    TtEntry* victim = w > 0 ? &e[1] : &e[0];
-    if (victim->info == 0) hashfilled++;
-    *victim = TtEntry{move, positionkey.hi, score, info};
+    int victim = w > 0;
+    if (e[victim].info == 0) hashfilled++;
+    ttwrite(b[victim], entry);
 }
 
 int hashscore(const TtEntry& e) {
@@ -80,21 +72,29 @@ int hashscore(const TtEntry& e) {
     return e.score;
 }
 
-void hashtouch(TtEntry* entry) {
-    entry->info = (entry->info & ~0xFF00u) | uint32_t(hashage) << 8;
+void hashtouch() {
+    TtSlot* b = hashbucket();
+    for (int i = 0; i < 2; i++) {
+        TtEntry e = ttread(b[i]);
+        if (e.lock != positionkey.hi) continue;
+        e.info = (e.info & ~0xFF00u) | uint32_t(hashage) << 8;
+        ttwrite(b[i], e);
+        return;
+    }
 }
 
 void hashnewage() { hashage++; }
 
+// Only between searches, when no other thread reads the table.
 void hashclear() {
-    if (hashtable) std::memset(hashtable, 0, size_t(hashsize) * sizeof(TtEntry));
+    if (hashtable) std::memset(hashtable, 0, size_t(hashsize) * sizeof(TtSlot));
     hashage = 0;
     hashfilled = 0;
 }
 
 uint32_t hashused() {
     uint32_t n = 0;
-    for (uint32_t i = 0; i < hashsize; i++) n += hashtable[i].lock != 0;
+    for (uint32_t i = 0; i < hashsize; i++) n += ttread(hashtable[i]).lock != 0;
     return n;
 }
 

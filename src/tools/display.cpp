@@ -22,7 +22,7 @@ void showposition() {
     writefen(fen);
     printf("%s ", fen);
     printmove(plytop > plystack ? wordmove(plytop[-1].move) : Move{});
-    if (TtEntry* entry = hashprobe()) {
+    if (auto entry = hashprobe()) {
         printf(" ");
         printmove(wordmove(entry->move));
     }

@@ -225,7 +225,7 @@ void runsuite(const char* name, int time, int depth) {
         } else {
             score = evaluateposition(t);
         }
-        t.nodes += stats.nodes;
+        t.nodes += searchnodes();
         t.positions++;
         t.sum += side == WHITE ? score : -score;
         t.balance += side == WHITE ? 1 : -1;

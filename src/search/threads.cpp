@@ -1,0 +1,253 @@
+// The helper threads of a parallel search. They search the main thread's
+// root at the same time, each on its own copy of the position, and meet
+// only in the shared transposition table (and the evaluation cache); the
+// main thread alone reads the clock and the input, prints, and picks the
+// move. One atomic flag stops them.
+#include <pthread.h>
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include "movegen/movegen.h"
+#include "search/search.h"
+
+namespace orlek {
+
+constinit thread_local int helperthread;  // per thread
+
+namespace {
+
+// Nodes a helper searches between two looks at the stop flag.
+constexpr uint64_t HELPER_CHECK = 1024;
+
+struct Helper {
+    pthread_t thread;
+    int id;            // 1 .. threads - 1
+    uint64_t seen;     // the last search it was started for
+    bool quit;
+    SearchStats total;  // of its last search, once it has finished
+    // Published while it searches (read by the main thread for its counts);
+    // the line of their own keeps the other helpers' writes off it.
+    alignas(64) std::atomic<uint64_t> nodes;
+    std::atomic<uint32_t> filled;
+};
+
+Helper* helpers[MAXTHREADS];
+int helpercount;
+std::mutex poollock;
+std::condition_variable wake, finished;
+uint64_t generation;  // searches started
+int busy;             // helpers still on the current search
+bool running;
+std::atomic<int> stopflag;
+constinit thread_local Helper* self;  // the helper this thread is, on a helper
+
+// What a helper starts from: the main thread's root as it was when the
+// helpers were started.
+struct Root {
+    PositionState position;
+    PlyRecord records[PLYSTACK_SIZE];  // the game record up to the root's
+    int recordcount;
+    Move moves[MAXMOVES];
+    int movecount;
+    uint32_t history[2][4096], tries[2][4096];
+    int startdepth, maxdepth;
+} root;
+
+void copyin() {
+    restoreposition(root.position);
+    initstacks();
+    std::memcpy(plystack, root.records, sizeof(PlyRecord) * size_t(root.recordcount));
+    plytop = plystack + root.recordcount - 1;
+    ply = 1;
+    std::memcpy(movestack, root.moves, sizeof(Move) * size_t(root.movecount));
+    movestart[1] = genptr = movestack + root.movecount;
+    std::memcpy(history, root.history, sizeof history);
+    std::memcpy(tries, root.tries, sizeof tries);
+    std::memset(matekiller, 0, sizeof matekiller);
+    std::memset(killer1, 0, sizeof killer1);
+    std::memset(killer2, 0, sizeof killer2);
+    stats = SearchStats{};
+    hashfilled = 0;
+    stopsearch = 0;
+    nexttimecheck = HELPER_CHECK;
+}
+
+// Iterative deepening without clock, output or reserve: aspiration
+// windows around the last score, widened to the whole range on a fail.
+// Odd helpers run one iteration ahead of the main thread, so that the
+// threads do not all search the same nodes.
+void helpersearch(int id) {
+    iterdepth = root.startdepth + (id & 1);
+    rootalpha = -INFINITE;
+    rootbeta = INFINITE;
+    while (iterdepth <= root.maxdepth) {
+        pvlength[1] = 1;
+        int alpha = rootalpha, best = -INFINITE;
+        Move* bestslot = nullptr;
+        for (Move* m = movestart[0]; m < movestart[1]; m++) {
+            selectbest(m, movestart[1]);
+            uint64_t before = stats.nodes;
+            int score = searchroot(*m, best == -INFINITE, alpha);
+            if (stopsearch) return;
+            m->score = int((stats.nodes - before) / 100);
+            if (score <= best) continue;
+            best = score;
+            bestslot = m;
+            if (score <= alpha) continue;
+            alpha = score;
+            if (m->kind >= PAWN_DOUBLE) historyreward(*m, iterdepth);
+            if (score >= rootbeta) break;
+        }
+        if (bestslot) bestslot->score = 10000000;
+        if (alpha <= rootalpha) {
+            rootalpha = -INFINITE;
+        } else if (alpha >= rootbeta) {
+            rootbeta = INFINITE;
+        } else {
+            iterdepth++;
+            rootalpha = std::max(alpha - 40, -INFINITE);
+            rootbeta = std::min(alpha + 40, INFINITE);
+        }
+    }
+}
+
+void* helpermain(void* arg) {
+    Helper& h = *static_cast<Helper*>(arg);
+    helperthread = 1;
+    self = &h;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> l(poollock);
+            wake.wait(l, [&] { return h.quit || h.seen != generation; });
+            if (h.quit) return nullptr;
+            h.seen = generation;
+        }
+        copyin();
+        helpersearch(h.id);
+        h.nodes.store(stats.nodes, std::memory_order_relaxed);
+        h.filled.store(hashfilled, std::memory_order_relaxed);
+        std::lock_guard<std::mutex> l(poollock);
+        h.total = stats;
+        if (--busy == 0) finished.notify_all();
+    }
+}
+
+void endhelper() {
+    Helper* h = helpers[--helpercount];
+    {
+        std::lock_guard<std::mutex> l(poollock);
+        h->quit = true;
+    }
+    wake.notify_all();
+    pthread_join(h->thread, nullptr);
+    delete h;
+}
+
+bool starthelper() {
+    auto* h = new Helper{};
+    h->id = helpercount + 1;
+    h->seen = generation;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    // Room for the thread's own position, stacks and tables besides its
+    // search recursion.
+    pthread_attr_setstacksize(&attr, size_t(16) << 20);
+    int failed = pthread_create(&h->thread, &attr, helpermain, h);
+    pthread_attr_destroy(&attr);
+    if (failed) {
+        delete h;
+        return false;
+    }
+    helpers[helpercount++] = h;
+    return true;
+}
+
+}  // namespace
+
+int searchthreads() { return helpercount + 1; }
+
+bool setthreads(int n) {
+    const int old = helpercount;
+    while (helpercount > n - 1) endhelper();
+    while (helpercount < n - 1)
+        if (!starthelper()) {
+            while (helpercount > old) endhelper();
+            return false;
+        }
+    return true;
+}
+
+void starthelpers(int startdepth, int maxdepth) {
+    if (!helpercount) return;
+    saveposition(root.position);
+    root.recordcount = int(plytop - plystack) + 1;
+    std::memcpy(root.records, plystack, sizeof(PlyRecord) * size_t(root.recordcount));
+    root.movecount = int(movestart[1] - movestart[0]);
+    std::memcpy(root.moves, movestart[0], sizeof(Move) * size_t(root.movecount));
+    std::memcpy(root.history, history, sizeof history);
+    std::memcpy(root.tries, tries, sizeof tries);
+    root.startdepth = startdepth;
+    root.maxdepth = maxdepth;
+    for (int i = 0; i < helpercount; i++) {
+        helpers[i]->nodes.store(0, std::memory_order_relaxed);
+        helpers[i]->filled.store(0, std::memory_order_relaxed);
+    }
+    stopflag.store(0, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> l(poollock);
+        generation++;
+        busy = helpercount;
+        running = true;
+    }
+    wake.notify_all();
+}
+
+void stophelpers() {
+    if (!running) return;
+    stopflag.store(1, std::memory_order_relaxed);
+    std::unique_lock<std::mutex> l(poollock);
+    finished.wait(l, [] { return busy == 0; });
+    running = false;
+    // The helpers' fills join the table's count; their nodes stay published
+    // until the next search.
+    for (int i = 0; i < helpercount; i++) hashfilled += helpers[i]->filled.exchange(0, std::memory_order_relaxed);
+}
+
+bool helpercheck() {
+    nexttimecheck = stats.nodes + HELPER_CHECK;
+    self->nodes.store(stats.nodes, std::memory_order_relaxed);
+    self->filled.store(hashfilled, std::memory_order_relaxed);
+    if (!stopflag.load(std::memory_order_relaxed)) return false;
+    stopsearch = 1;
+    return true;
+}
+
+uint64_t searchnodes() {
+    uint64_t n = stats.nodes;
+    for (int i = 0; i < helpercount; i++) n += helpers[i]->nodes.load(std::memory_order_relaxed);
+    return n;
+}
+
+uint32_t hashfill() {
+    uint32_t n = hashfilled;
+    for (int i = 0; i < helpercount; i++) n += helpers[i]->filled.load(std::memory_order_relaxed);
+    return n;
+}
+
+SearchStats searchtotals() {
+    SearchStats t = stats;
+    std::lock_guard<std::mutex> l(poollock);
+    for (int i = 0; i < helpercount; i++) {
+        const SearchStats& s = helpers[i]->total;
+        t.nodes += s.nodes, t.qnodes += s.qnodes, t.evalcount += s.evalcount;
+        t.seldepth = std::max(t.seldepth, s.seldepth), t.qseldepth = std::max(t.qseldepth, s.qseldepth);
+        t.cutoffs += s.cutoffs, t.firstcutoffs += s.firstcutoffs, t.probes += s.probes, t.misses += s.misses;
+        t.chk += s.chk, t.rec += s.rec, t.etd += s.etd, t.rtd += s.rtd, t.pawn += s.pawn, t.end += s.end;
+        t.onerep += s.onerep, t.mat += s.mat, t.nmp += s.nmp, t.fut += s.fut, t.xfu += s.xfu, t.raz += s.raz;
+        t.his += s.his, t.res += s.res, t.dta += s.dta;
+    }
+    return t;
+}
+
+}  // namespace orlek

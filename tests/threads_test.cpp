@@ -1,0 +1,218 @@
+// The parallel search: searches in this process with helper threads, and
+// the engine's binary searching on four threads in both protocols. A test
+// program of its own, labelled "threads", which the ThreadSanitizer build
+// runs; fixed depths and short waits keep it quick under the sanitizer.
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "engine/engine.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+#include "support.h"
+#include "workdir.h"
+
+namespace orlek {
+namespace {
+
+using orlektest::Session;
+using orlektest::Workdir;
+
+constexpr char MIDDLEGAME[] = "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - -";
+
+struct Threads : ::testing::Test {
+    void SetUp() override {
+        testsetup();
+        showboard = 0;
+    }
+    void TearDown() override {
+        limits = SearchLimits{};
+        ASSERT_TRUE(setthreads(1));
+    }
+    // Nodes of the main thread; the best move must be a legal root move.
+    static uint64_t searchto(const char* fen, int depth) {
+        EXPECT_TRUE(readfen(fen));
+        for (int& s : recentscores) s = 0;
+        search(INT64_C(1) << 40, 0, depth);
+        Move m = wordmove(bestmove);
+        EXPECT_TRUE(validmove(m)) << fen;
+        domove(m);
+        EXPECT_FALSE(incheck(side ^ 1)) << fen;
+        unmove();
+        return stats.nodes;
+    }
+};
+
+TEST_F(Threads, HelpersAddTheirNodesAndLeaveNoTrace) {
+    const uint64_t alone = searchto(MIDDLEGAME, 7);
+    EXPECT_EQ(searchnodes(), alone);
+    for (int n : {4, 2, 3}) {
+        ASSERT_TRUE(setthreads(n));
+        EXPECT_EQ(searchthreads(), n);
+        uint64_t own = searchto(MIDDLEGAME, 7);
+        EXPECT_GT(searchnodes(), own) << n << " threads";
+        EXPECT_EQ(searchtotals().nodes, searchnodes()) << "the sum, once the helpers have stopped";
+    }
+    ASSERT_TRUE(setthreads(1));
+    EXPECT_EQ(searchto(MIDDLEGAME, 7), alone) << "one thread again searches as if there had been no others";
+}
+
+TEST_F(Threads, NodeLimitCountsEveryThread) {
+    ASSERT_TRUE(setthreads(4));
+    limits.nodes = 60000;
+    searchto(MIDDLEGAME, 63);
+    EXPECT_GE(searchnodes(), 60000u);
+    // Far below the four times the limit that counting per thread would
+    // allow, with room for a machine that starves some threads.
+    EXPECT_LT(searchnodes(), 120000u);
+}
+
+// The moves of "move X" (xboard) or "bestmove X" (UCI) lines, in order.
+std::vector<std::string> movesof(const std::string& out, const std::string& word) {
+    std::istringstream in(out);
+    std::vector<std::string> moves;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(word + " ", 0) == 0) moves.push_back(line.substr(word.size() + 1, line.find(' ', word.size() + 1) - word.size() - 1));
+    return moves;
+}
+
+// Plays the moves from the start position; false at the first that is not
+// legal there.
+bool legalgame(const std::vector<std::string>& moves) {
+    testsetup();
+    readfen(STARTFEN);
+    for (const std::string& text : moves) {
+        refreshroot();
+        Move m = parsemove(text.c_str());
+        if (!moveword(m)) return false;
+        domove(m);
+        if (incheck(side ^ 1)) return false;
+    }
+    return true;
+}
+
+TEST(ThreadedEngine, XboardAnalysisThenAGameAtFixedDepth) {
+    Workdir w;
+    Session s(w);
+    s.send("xboard\nprotover 2\ncores 4\nanalyze\n");
+    s.idle(1500);
+    s.send("e2e4\n");
+    s.idle(1000);
+    s.send("exit\ncores 0\nnew\nsd 4\ncores 4\n");
+    size_t at = s.out().size();
+    for (int i = 0; i < 8; i++) {
+        s.send("go\n");
+        at = s.waitfor("move ", at);
+        ASSERT_NE(at, std::string::npos) << s.out();
+        at = s.waitfor("\n", at);
+    }
+    s.send("quit\n");
+    orlektest::Transcript t = s.finish();
+    EXPECT_EQ(t.status, 0);
+    EXPECT_NE(t.out.find("Error (cores takes 1 to 256): cores 0"), std::string::npos);
+    std::vector<std::string> moves = movesof(t.out, "move");
+    EXPECT_EQ(moves.size(), 8u);
+    EXPECT_TRUE(legalgame(moves)) << t.out;
+}
+
+TEST(ThreadedEngine, UciGoFormsWithTheCountChangedBetweenSearches) {
+    Workdir w;
+    Session s(w);
+    s.send("uci\nsetoption name Threads value 4\nisready\n");
+    ASSERT_NE(s.waitfor("readyok"), std::string::npos);
+    const char* gos[] = {
+        "setoption name Threads value 4\nposition startpos\ngo depth 5\n",
+        "setoption name Threads value 2\ngo infinite\n",
+        "setoption name Threads value 1\nposition startpos moves e2e4\ngo movetime 300\n",
+        "setoption name Threads value 3\ngo nodes 20000\n",
+        "setoption name Threads value 4\nposition fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo mate 1\n",
+    };
+    size_t at = 0;
+    for (const char* go : gos) {
+        s.send(go);
+        if (std::string(go).find("infinite") != std::string::npos) {
+            s.idle(500);
+            s.send("stop\n");
+        }
+        at = s.waitfor("bestmove ", at);
+        ASSERT_NE(at, std::string::npos) << go << s.out();
+        at = s.waitfor("\n", at);
+    }
+    EXPECT_NE(s.out().find("bestmove a1a8"), std::string::npos);
+    // A short game at a fixed depth, every move legal.
+    std::string line = "position startpos moves";
+    std::vector<std::string> played;
+    for (int i = 0; i < 8; i++) {
+        s.send(line + "\ngo depth 4\n");
+        at = s.waitfor("bestmove ", at);
+        ASSERT_NE(at, std::string::npos) << s.out();
+        at = s.waitfor("\n", at);
+        played.push_back(movesof(s.out().substr(0, at + 1), "bestmove").back());
+        line += " " + played.back();
+    }
+    s.send("quit\n");
+    orlektest::Transcript t = s.finish();
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(movesof(t.out, "bestmove").size(), std::size(gos) + 8) << "one bestmove for every go";
+    EXPECT_TRUE(legalgame(played)) << line;
+}
+
+using orlektest::SANITIZED;
+
+// Threads that cannot all be started (an address space too small for their
+// stacks) leave the count as it was, say so, and the engine searches on.
+TEST(ThreadedEngine, ThreadsThatCannotStartKeepTheOldCount) {
+    if (SANITIZED) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+    Workdir w;
+    orlektest::Transcript t = w.transcript(
+        "uci\nsetoption name Threads value 256\nisready\nposition startpos\ngo depth 3\n"
+        "setoption name Threads value 2\ngo depth 3\nuci\n",
+        400u << 20);
+    EXPECT_NE(t.out.find("\ninfo string Cannot start 256 threads; 1 search\nreadyok\n"), std::string::npos) << t.out;
+    EXPECT_EQ(movesof(t.out, "bestmove").size(), 2u);
+    EXPECT_NE(t.out.find("option name Threads type spin default 2 "), std::string::npos);
+    EXPECT_EQ(t.status, 0);
+}
+
+// ThreadSanitizer's exit status when it has reported something.
+constexpr int SANITIZER_REPORT = 66;
+
+// Each way a front end ends the engine, while four threads search: the
+// program ends promptly, by itself, not by an abort. A signal that ends
+// the program may leave another exit status than 0.
+TEST(ThreadedEngine, QuitEndOfInputAndSigtermEndEveryThread) {
+    struct Case {
+        const char* name;
+        const char* start;
+        const char* end;  // sent before the input is closed
+        bool sigterm;
+    };
+    const Case cases[] = {
+        {"quit", "xboard\ncores 4\nanalyze\n", "quit\n", false},
+        {"end of input, UCI", "uci\nsetoption name Threads value 4\nposition startpos\ngo infinite\n", "", false},
+        {"end of input, xboard", "xboard\ncores 4\nst 1\ngo\n", "", false},
+        {"SIGTERM", "xboard\ncores 4\nst 1\ngo\n", "", true},
+        {"SIGTERM then quit", "xboard\ncores 4\nanalyze\n", "quit\n", true},
+    };
+    for (const Case& c : cases) {
+        Workdir w;
+        Session s(w);
+        s.send(c.start);
+        s.idle(400);
+        if (c.sigterm) s.signal(SIGTERM);
+        s.idle(100);
+        s.send(c.end);
+        orlektest::Transcript t = s.finish(30000);
+        EXPECT_NE(t.status, 128 + SIGKILL) << c.name << ": still running";
+        EXPECT_NE(t.status, 128 + SIGABRT) << c.name;
+        EXPECT_NE(t.status, SANITIZER_REPORT) << c.name;
+        if (!c.sigterm) {
+            EXPECT_EQ(t.status, 0) << c.name;
+        }
+        EXPECT_EQ(t.out.find("terminate"), std::string::npos) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace orlek
