@@ -258,6 +258,20 @@ TEST(XboardOptions, BookAfterResizeAndClear) {
     EXPECT_FALSE(has(out, "\nmove a2a3\n")) << out;
 }
 
+// Emptying the tables takes the game back and forth to mark the book again:
+// the position is the same, and so are the moves the user excluded.
+TEST(XboardOptions, ExclusionsOutlastTheTablesEmptied) {
+    Workdir w;
+    const std::string start = "xboard\npost\nsetboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\nanalyze\n"
+                              "exclude a1a8\n";
+    for (const char* change : {"option Clear Hash", "option Hash=2", "memory 8"}) {
+        std::string out = w.run(start + change + "\n");
+        std::string last = out.substr(out.rfind("maxtime="));
+        ASSERT_FALSE(thoughts(last).empty()) << change << "\n" << out;
+        for (const Thought& t : thoughts(last)) EXPECT_NE(t.moves[0], "Ra8+") << change << "\n" << out;
+    }
+}
+
 TEST(XboardOptions, ExcludeAndIncludeDuringAnalysis) {
     Workdir w;
     orlektest::Session s(w);
