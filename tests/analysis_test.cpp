@@ -148,27 +148,35 @@ TEST(MultiPv, ProgressOfLongUciSearches) {
     EXPECT_FALSE(has(shortsearch, "currmove") || has(shortsearch, "info time")) << shortsearch;
 }
 
-TEST(MultiPv, MateLineRunsToTheMate) {
+// Every line that shows a mate runs to it, with one line or several: the
+// mated side's replies come from the table too, where its nodes keep no move.
+TEST(MultiPv, MateLinesRunToTheMate) {
     const char fen[] = "8/6k1/8/8/8/8/8/RR4K1 w - - 0 1";
     Workdir w;
-    std::string out = w.run(std::string("uci\nposition fen ") + fen + " \ngo mate 3\n");
-    std::string mateline;
-    for (const std::string& line : lines(out))
-        if (has(line, "score mate 3 ") && !has(line, "bound")) mateline = line;
-    ASSERT_FALSE(mateline.empty()) << out;
-    std::istringstream moves(mateline.substr(mateline.find(" pv ") + 4));
-    orlek::testsetup();
-    ASSERT_TRUE(orlek::readfen(fen));
-    int plies = 0;
-    for (std::string m; moves >> m; plies++) {
-        uint32_t word = orlek::legalmove(m.c_str());
-        ASSERT_NE(word, 0u) << m << " in " << mateline;
-        orlek::domove(orlek::wordmove(word));
-        orlek::refreshroot();
+    for (const char* lines3 : {"", "setoption name MultiPV value 3\n"}) {
+        std::string out = w.run(std::string("uci\n") + lines3 + "position fen " + fen + " \ngo mate 3\n");
+        int matelines = 0;
+        for (const std::string& line : lines(out)) {
+            size_t at = line.find(" score mate ");
+            if (at == std::string::npos || has(line, "bound")) continue;
+            matelines++;
+            int n = std::stoi(line.substr(at + 12));
+            std::istringstream moves(line.substr(line.find(" pv ") + 4));
+            orlek::testsetup();
+            ASSERT_TRUE(orlek::readfen(fen));
+            int plies = 0;
+            for (std::string m; moves >> m; plies++) {
+                uint32_t word = orlek::legalmove(m.c_str());
+                ASSERT_NE(word, 0u) << m << " in " << line;
+                orlek::domove(orlek::wordmove(word));
+                orlek::refreshroot();
+            }
+            EXPECT_EQ(plies, 2 * n - 1) << line;
+            EXPECT_TRUE(orlek::incheck(orlek::side)) << line;
+            EXPECT_EQ(orlek::genlegal(), orlek::movestart[0]) << line;  // no move left: mate
+        }
+        EXPECT_GE(matelines, *lines3 ? 2 : 1) << out;
     }
-    EXPECT_EQ(plies, 5) << mateline;
-    EXPECT_TRUE(orlek::incheck(orlek::side)) << mateline;
-    EXPECT_EQ(orlek::genlegal(), orlek::movestart[0]) << mateline;  // no move left: mate
 }
 
 // The feature lines split into name=value pairs as xboard reads them: a
