@@ -78,9 +78,10 @@ static bool tablemove(Move& m) {
 }
 
 // The mated side's nodes fail low and leave no move in the table: its reply
-// after which the table holds the longest mate still to come, if any.
+// after which the table holds the longest mate still to come, if any. Never
+// at the root, whose list the search keeps in its own order.
 static bool defence(Move& m) {
-    if (!genroom()) return false;
+    if (ply < 2 || !genroom()) return false;
     Move* end = genlegal();
     int longest = INFINITE;
     for (Move* r = movestart[ply - 1]; r < end; r++) {
