@@ -136,16 +136,25 @@ TEST(MultiPv, SearchmovesRestrictTheRoot) {
 
 // After a second of searching, UCI's front ends hear which root move is
 // searched and how far the search has got; short searches stay as they were.
+// The long search lasts until both were seen, however slow the machine.
 TEST(MultiPv, ProgressOfLongUciSearches) {
     Workdir w;
-    std::string out = w.run("uci\nsetoption name OwnBook value false\nposition startpos\ngo movetime 1600\n"
-                            "go depth 3\n");
-    size_t second = out.find("bestmove");
-    std::string shortsearch = out.substr(second + 1);
-    out.resize(second);
-    EXPECT_TRUE(has(out, "\ninfo currmove ") && has(out, " currmovenumber ")) << out;
-    EXPECT_TRUE(has(out, "\ninfo time ") && has(out, " nps ") && has(out, " hashfull ")) << out;
+    orlektest::Session s(w);
+    s.send("uci\nsetoption name OwnBook value false\nposition startpos\ngo infinite\n");
+    size_t currmove = s.waitfor("\ninfo currmove "), progress = s.waitfor("\ninfo time ");
+    ASSERT_NE(currmove, std::string::npos) << s.out();
+    ASSERT_NE(progress, std::string::npos) << s.out();
+    EXPECT_NE(s.out().find(" currmovenumber ", currmove), std::string::npos) << s.out();
+    EXPECT_NE(s.out().find(" nps ", progress), std::string::npos) << s.out();
+    EXPECT_NE(s.out().find(" hashfull ", progress), std::string::npos) << s.out();
+    s.send("stop\n");
+    size_t first = s.waitfor("bestmove");
+    s.send("go depth 3\n");
+    Transcript r = s.finish();
+    std::string shortsearch = r.out.substr(r.out.find('\n', first));
+    EXPECT_NE(shortsearch.find("bestmove"), std::string::npos) << r.out;
     EXPECT_FALSE(has(shortsearch, "currmove") || has(shortsearch, "info time")) << shortsearch;
+    EXPECT_EQ(r.status, 0);
 }
 
 // Every line that shows a mate runs to it, with one line or several: the
