@@ -136,39 +136,56 @@ TEST(MultiPv, SearchmovesRestrictTheRoot) {
 
 // After a second of searching, UCI's front ends hear which root move is
 // searched and how far the search has got; short searches stay as they were.
+// The long search lasts until both were seen, however slow the machine.
 TEST(MultiPv, ProgressOfLongUciSearches) {
     Workdir w;
-    std::string out = w.run("uci\nsetoption name OwnBook value false\nposition startpos\ngo movetime 1600\n"
-                            "go depth 3\n");
-    size_t second = out.find("bestmove");
-    std::string shortsearch = out.substr(second + 1);
-    out.resize(second);
-    EXPECT_TRUE(has(out, "\ninfo currmove ") && has(out, " currmovenumber ")) << out;
-    EXPECT_TRUE(has(out, "\ninfo time ") && has(out, " nps ") && has(out, " hashfull ")) << out;
+    orlektest::Session s(w);
+    s.send("uci\nsetoption name OwnBook value false\nposition startpos\ngo infinite\n");
+    size_t currmove = s.waitfor("\ninfo currmove "), progress = s.waitfor("\ninfo time ");
+    ASSERT_NE(currmove, std::string::npos) << s.out();
+    ASSERT_NE(progress, std::string::npos) << s.out();
+    EXPECT_NE(s.out().find(" currmovenumber ", currmove), std::string::npos) << s.out();
+    EXPECT_NE(s.out().find(" nps ", progress), std::string::npos) << s.out();
+    EXPECT_NE(s.out().find(" hashfull ", progress), std::string::npos) << s.out();
+    s.send("stop\n");
+    size_t first = s.waitfor("bestmove");
+    s.send("go depth 3\n");
+    Transcript r = s.finish();
+    std::string shortsearch = r.out.substr(r.out.find('\n', first));
+    EXPECT_NE(shortsearch.find("bestmove"), std::string::npos) << r.out;
     EXPECT_FALSE(has(shortsearch, "currmove") || has(shortsearch, "info time")) << shortsearch;
+    EXPECT_EQ(r.status, 0);
 }
 
-TEST(MultiPv, MateLineRunsToTheMate) {
+// Every line that shows a mate runs to it, with one line or several: the
+// mated side's replies come from the table too, where its nodes keep no move.
+TEST(MultiPv, MateLinesRunToTheMate) {
     const char fen[] = "8/6k1/8/8/8/8/8/RR4K1 w - - 0 1";
     Workdir w;
-    std::string out = w.run(std::string("uci\nposition fen ") + fen + " \ngo mate 3\n");
-    std::string mateline;
-    for (const std::string& line : lines(out))
-        if (has(line, "score mate 3 ") && !has(line, "bound")) mateline = line;
-    ASSERT_FALSE(mateline.empty()) << out;
-    std::istringstream moves(mateline.substr(mateline.find(" pv ") + 4));
-    orlek::testsetup();
-    ASSERT_TRUE(orlek::readfen(fen));
-    int plies = 0;
-    for (std::string m; moves >> m; plies++) {
-        uint32_t word = orlek::legalmove(m.c_str());
-        ASSERT_NE(word, 0u) << m << " in " << mateline;
-        orlek::domove(orlek::wordmove(word));
-        orlek::refreshroot();
+    for (const char* lines3 : {"", "setoption name MultiPV value 3\n"}) {
+        std::string out = w.run(std::string("uci\n") + lines3 + "position fen " + fen + " \ngo mate 3\n");
+        int matelines = 0;
+        for (const std::string& line : lines(out)) {
+            size_t at = line.find(" score mate ");
+            if (at == std::string::npos || has(line, "bound")) continue;
+            matelines++;
+            int n = std::stoi(line.substr(at + 12));
+            std::istringstream moves(line.substr(line.find(" pv ") + 4));
+            orlek::testsetup();
+            ASSERT_TRUE(orlek::readfen(fen));
+            int plies = 0;
+            for (std::string m; moves >> m; plies++) {
+                uint32_t word = orlek::legalmove(m.c_str());
+                ASSERT_NE(word, 0u) << m << " in " << line;
+                orlek::domove(orlek::wordmove(word));
+                orlek::refreshroot();
+            }
+            EXPECT_EQ(plies, 2 * n - 1) << line;
+            EXPECT_TRUE(orlek::incheck(orlek::side)) << line;
+            EXPECT_EQ(orlek::genlegal(), orlek::movestart[0]) << line;  // no move left: mate
+        }
+        EXPECT_GE(matelines, *lines3 ? 2 : 1) << out;
     }
-    EXPECT_EQ(plies, 5) << mateline;
-    EXPECT_TRUE(orlek::incheck(orlek::side)) << mateline;
-    EXPECT_EQ(orlek::genlegal(), orlek::movestart[0]) << mateline;  // no move left: mate
 }
 
 // The feature lines split into name=value pairs as xboard reads them: a
@@ -256,6 +273,20 @@ TEST(XboardOptions, BookAfterResizeAndClear) {
     // several lines are searched, not taken from the book
     std::string out = w.run("xboard\nnew\noption MultiPV=2\nsd 2\ngo\n");
     EXPECT_FALSE(has(out, "\nmove a2a3\n")) << out;
+}
+
+// Emptying the tables takes the game back and forth to mark the book again:
+// the position is the same, and so are the moves the user excluded.
+TEST(XboardOptions, ExclusionsOutlastTheTablesEmptied) {
+    Workdir w;
+    const std::string start = "xboard\npost\nsetboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\nanalyze\n"
+                              "exclude a1a8\n";
+    for (const char* change : {"option Clear Hash", "option Hash=2", "memory 8"}) {
+        std::string out = w.run(start + change + "\n");
+        std::string last = out.substr(out.rfind("maxtime="));
+        ASSERT_FALSE(thoughts(last).empty()) << change << "\n" << out;
+        for (const Thought& t : thoughts(last)) EXPECT_NE(t.moves[0], "Ra8+") << change << "\n" << out;
+    }
 }
 
 TEST(XboardOptions, ExcludeAndIncludeDuringAnalysis) {

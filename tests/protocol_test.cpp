@@ -531,6 +531,10 @@ TEST(StartUp, FailedAllocations) {
     EXPECT_EQ(r.out.rfind(refusals, 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\npong 1\n"), std::string::npos);
     EXPECT_EQ(r.status, 0);
+    r = s.transcript("xboard\nmemory 2000\n", limit);
+    EXPECT_NE(r.out.find("Cannot allocate 1000 MB for the hash table \nError (no room): memory 2000\n"),
+              std::string::npos)
+        << r.out;
     // in UCI, as an info string
     r = s.transcript("uci\nsetoption name Hash value 1024\nisready\n", limit);
     EXPECT_NE(r.out.find("\nuciok\ninfo string Cannot allocate 1024 MB for the hash table \nreadyok\n"),

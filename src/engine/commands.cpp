@@ -141,8 +141,10 @@ static bool option(const char* line) {
 static bool memory(const char* line) {
     int n;
     char shown[256];
-    if (!readnumber(line, "memory %d", n) || !setmemory(n))
+    if (!readnumber(line, "memory %d", n) || n < 2)
         replyerror("memory takes 2 MB or more", command(line, shown, sizeof shown), "");
+    else if (!setmemory(n))  // the allocation has told why
+        replyerror("no room", command(line, shown, sizeof shown), "");
     return true;
 }
 

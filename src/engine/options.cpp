@@ -22,9 +22,10 @@ bool isstartposition() {
 // The book's marks live in the transposition table. Once it is emptied the
 // game is taken back to its first position and, when that is the start
 // position the book begins at, the book is marked again; then the game is
-// played forward again.
+// played forward again, to the same position and its chosen root moves.
 static void reloadbook() {
     static uint32_t moves[MAXGAMEPLY];
+    const RootFilter chosen = rootfilter;
     int n = pliesplayed();
     for (int i = 0; i < n; i++) moves[i] = plystack[i].move;
     for (int i = 0; i < n; i++) unmove();
@@ -32,6 +33,7 @@ static void reloadbook() {
     if (isstartposition()) loadbook();
     for (int i = 0; i < n; i++) domove(wordmove(moves[i]));
     refreshroot();
+    rootfilter = chosen;
 }
 
 // A size that does not change the slot count keeps the table as it is.

@@ -74,12 +74,31 @@ static bool tablemove(Move& m) {
     return legal;
 }
 
+// The mated side's nodes fail low and leave no move in the table: its reply
+// after which the table holds the longest mate still to come, if any. Never
+// at the root, whose list the search keeps in its own order.
+static bool defence(Move& m) {
+    if (ply < 2 || !genroom()) return false;
+    Move* end = genlegal();
+    int longest = INFINITE;
+    for (Move* r = movestart[ply - 1]; r < end; r++) {
+        domove(*r);
+        const TtEntry* e = hashprobe();
+        if (e && e->info && e->move && e->score > MATE_BOUND && e->score < longest) {
+            longest = e->score;
+            m = *r;
+        }
+        unmove();
+    }
+    return longest < INFINITE;
+}
+
 void walkpv(const PvLine& line, void (*visit)(const Move& m, int j), void (*made)(int check, int j)) {
     int mate = std::abs(line.score) > MATE_BOUND ? INFINITE - std::abs(line.score) - 1 : 0;
     int target = std::min(std::max(line.length, mate ? mate : iterdepth), MAXPLY);
     for (int j = 1; j <= target && plytop < plystack + PLYSTACK_SIZE - 1; j++) {
         Move m = wordmove(j <= line.length ? line.moves[j - 1] : 0);
-        if (j <= line.length ? !validmove(m) : !tablemove(m)) break;
+        if (j <= line.length ? !validmove(m) : !(tablemove(m) || (mate && defence(m)))) break;
         visit(m, j);
         domove(m);
         int check = incheck(side);
