@@ -83,7 +83,7 @@ static bool defence(Move& m) {
     int longest = INFINITE;
     for (Move* r = movestart[ply - 1]; r < end; r++) {
         domove(*r);
-        const TtEntry* e = hashprobe();
+        auto e = hashprobe();
         if (e && e->info && e->move && e->score > MATE_BOUND && e->score < longest) {
             longest = e->score;
             m = *r;
