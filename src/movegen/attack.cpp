@@ -6,13 +6,6 @@ namespace orlek {
 
 namespace {
 
-// First non-empty cell from sq along d.
-inline int firstcell(int sq, int d) {
-    int s = sq + d;
-    while (board[s] == EMPTY) s += d;
-    return s;
-}
-
 // The first piece along d from b is a slider of the ray's kind: with
 // `family` 4, a bishop or queen; with 2, a rook or queen (code | family is
 // then the queen's code).

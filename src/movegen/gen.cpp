@@ -67,9 +67,7 @@ void slide(int sq, int first, int last) {
 void slidecaptures(int sq, int first, int last) {
     const int p = board[sq];
     for (int i = first; i < last; i++) {
-        const int d = directions[i];
-        int t = sq + d;
-        while (board[t] == EMPTY) t += d;
+        const int t = firstcell(sq, directions[i]);
         if (enemy(board[t])) capture(sq, t, p);
     }
 }
