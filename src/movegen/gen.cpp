@@ -67,8 +67,8 @@ void slide(int sq, int first, int last) {
 void slidecaptures(int sq, int first, int last) {
     const int p = board[sq];
     for (int i = first; i < last; i++) {
-        const int t = firstcell(sq, directions[i]);
-        if (enemy(board[t])) capture(sq, t, p);
+        const int* const cell = firstcell(sq, directions[i]);
+        if (enemy(*cell)) capture(sq, squareof(cell), p);
     }
 }
 
