@@ -58,9 +58,9 @@ void slide(int sq, int first, int last) {
     const int p = board[sq];
     for (int i = first; i < last; i++) {
         const int d = directions[i];
-        int t = sq + d;
-        for (; board[t] == EMPTY; t += d) quiet<scored>(QUIET, sq, t, p);
-        if (enemy(board[t])) capture<scored>(sq, t, p);
+        const int* cell = board + sq + d;  // walked by pointer, like firstcell
+        for (; *cell == EMPTY; cell += d) quiet<scored>(QUIET, sq, squareof(cell), p);
+        if (enemy(*cell)) capture<scored>(sq, squareof(cell), p);
     }
 }
 
