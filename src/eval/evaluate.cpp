@@ -108,13 +108,17 @@ struct PieceSquares {
 static uint64_t prescan(PieceSquares& pieces) {
     clearscratch();
     HashKey pawnkey{0, 0};
-    for (int c = BLACK; c <= WHITE; c++)
+    for (int c = BLACK; c <= WHITE; c++) {
+        // Summed in a local: the per-thread scratch would be read and
+        // written again at every pawn.
+        const int kingstop = kingsq[c] - forward(c);
+        int kingpawn = 0;
         for (int sq : piecelist[c]) {
             if (!sq) continue;
             switch (board[sq] & 14) {
             case BLACK_PAWN:
                 pawnkey ^= keytable[board[sq]][sq];
-                ev.kingpawn[c] += kingpawnvalue[distance[kingsq[c] - (sq + forward(c))]];
+                kingpawn += kingpawnvalue[distance[kingstop - sq]];
                 break;
             case BLACK_KNIGHT: pieces.add(c, PieceSquares::KNIGHTS, sq); break;
             case BLACK_BISHOP:
@@ -130,6 +134,8 @@ static uint64_t prescan(PieceSquares& pieces) {
             case BLACK_QUEEN: pieces.add(c, PieceSquares::QUEENS, sq); break;
             }
         }
+        ev.kingpawn[c] = kingpawn;
+    }
     return uint64_t(pawnkey.hi) << 32 | pawnkey.lo;
 }
 

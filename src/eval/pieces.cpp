@@ -52,10 +52,11 @@ void evalknight(int c, int sq) {
     ev.piecesquare[c] += pst[board[sq]][sq];
 }
 
-// Squares along a diagonal up to the first pawn or the edge.
+// Squares along a diagonal up to the first pawn or the edge (walked by
+// pointer, like firstcell).
 static int diagonalreach(int sq, int step) {
     int n = 0;
-    for (int s = sq + step; (board[s] & 14) != BLACK_PAWN && board[s] != BORDER; s += step) n++;
+    for (const int* p = board + sq + step; (*p & 14) != BLACK_PAWN && *p != BORDER; p += step) n++;
     return n;
 }
 

@@ -6,13 +6,6 @@ namespace orlek {
 
 namespace {
 
-// First non-empty cell from sq along d.
-inline int firstcell(int sq, int d) {
-    int s = sq + d;
-    while (board[s] == EMPTY) s += d;
-    return s;
-}
-
 // The first piece along d from b is a slider of the ray's kind: with
 // `family` 4, a bishop or queen; with 2, a rook or queen (code | family is
 // then the queen's code).
@@ -58,10 +51,10 @@ void collect(int to, Attackers list[2]) {
     for (const Family& f : {Family{8, 12, BLACK_BISHOP}, Family{12, 16, BLACK_ROOK}}) {
         if (!(piececount[f.type] | piececount[f.type | 1] | queens)) continue;
         for (int i = f.first; i < f.last; i++) {
-            const int s = firstcell(to, directions[i]);
-            const int type = board[s] & 14;
-            if (type == f.type) list[colourof(board[s])].add(s);
-            else if (type == BLACK_QUEEN) waiting[nwaiting++] = s;
+            const int* const cell = firstcell(to, directions[i]);
+            const int type = *cell & 14;
+            if (type == f.type) list[colourof(*cell)].add(squareof(cell));
+            else if (type == BLACK_QUEEN) waiting[nwaiting++] = squareof(cell);
         }
     }
     for (int i = 0; i < nwaiting; i++) list[colourof(board[waiting[i]])].add(waiting[i]);
@@ -74,13 +67,13 @@ void collect(int to, Attackers list[2]) {
 void xray(int a, int to, Attackers list[2]) {
     const int d = -linestep[a - to];
     if (d == 0) return;
-    const int w = firstcell(a, d);
+    const int* const cell = firstcell(a, d);
     const bool diagonal = d == 15 || d == -15 || d == 17 || d == -17;
-    const int type = board[w] & 14;
+    const int type = *cell & 14;
     if (type == (diagonal ? 10 : 12))
-        list[colourof(board[w])].insert(w, diagonal ? 325 : 500);
+        list[colourof(*cell)].insert(squareof(cell), diagonal ? 325 : 500);
     else if (type == 14)
-        list[colourof(board[w])].insert(w, 975);
+        list[colourof(*cell)].insert(squareof(cell), 975);
 }
 
 }  // namespace

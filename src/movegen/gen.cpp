@@ -58,19 +58,17 @@ void slide(int sq, int first, int last) {
     const int p = board[sq];
     for (int i = first; i < last; i++) {
         const int d = directions[i];
-        int t = sq + d;
-        for (; board[t] == EMPTY; t += d) quiet<scored>(QUIET, sq, t, p);
-        if (enemy(board[t])) capture<scored>(sq, t, p);
+        const int* cell = board + sq + d;  // walked by pointer, like firstcell
+        for (; *cell == EMPTY; cell += d) quiet<scored>(QUIET, sq, squareof(cell), p);
+        if (enemy(*cell)) capture<scored>(sq, squareof(cell), p);
     }
 }
 
 void slidecaptures(int sq, int first, int last) {
     const int p = board[sq];
     for (int i = first; i < last; i++) {
-        const int d = directions[i];
-        int t = sq + d;
-        while (board[t] == EMPTY) t += d;
-        if (enemy(board[t])) capture(sq, t, p);
+        const int* const cell = firstcell(sq, directions[i]);
+        if (enemy(*cell)) capture(sq, squareof(cell), p);
     }
 }
 

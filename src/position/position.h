@@ -127,6 +127,17 @@ constexpr int castleright(int c, bool islong) { return 2 * c + islong; }
 constexpr int castlekingto(int c, bool islong) { return (c == WHITE ? 176 : 64) + (islong ? 2 : 6); }
 constexpr int castlerookto(int c, bool islong) { return (c == WHITE ? 176 : 64) + (islong ? 3 : 5); }
 
+// First non-empty cell from sq along d (the border stops every ray), and
+// the square of a cell. The walk steps a pointer and the caller reads the
+// cell through it: indexing the thread's board by the moving square costs
+// an extra address computation at every step and at the read.
+inline const int* firstcell(int sq, int d) {
+    const int* p = board + sq + d;
+    while (*p == EMPTY) p += d;
+    return p;
+}
+inline int squareof(const int* cell) { return int(cell - board); }
+
 constexpr int colourof(int piece) { return piece & 1; }
 constexpr bool ispiece(int cell) { return (cell & 7) != 0; }
 
