@@ -62,16 +62,21 @@ static void printhead(int score) {
     printf("%2d %5d %6" PRId64 " %8" PRIu64 " ", iterdepth, score, elapsed / 10, searchnodes());
 }
 
-// The table's move for the current position, when it is a legal move here.
-static bool tablemove(Move& m) {
-    auto e = hashprobe();
-    if (!e || !e->info || !e->move) return false;
-    m = wordmove(e->move);
+// A move the current position allows, legal as well as possible.
+static bool legalhere(const Move& m) {
     if (!validmove(m)) return false;
     domove(m);
     bool legal = !incheck(side ^ 1);
     unmove();
     return legal;
+}
+
+// The table's move for the current position, when it is a legal move here.
+static bool tablemove(Move& m) {
+    auto e = hashprobe();
+    if (!e || !e->info || !e->move) return false;
+    m = wordmove(e->move);
+    return legalhere(m);
 }
 
 // The mated side's nodes fail low and leave no move in the table: its reply
@@ -479,6 +484,14 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     ebf = std::min(ebf / samples, 9.9);
     nexttimecheck = 0;
     nodelimit = 0;
+    // Never hand the front end a move the position does not allow: should the
+    // root list ever have been spoilt, the best of a fresh one by quiescence.
+    if (bestmove && !legalhere(wordmove(bestmove))) {
+        gen();
+        rootmoves();
+        sortroot();
+        bestmove = movestart[1] > movestart[0] ? moveword(*movestart[0]) : 0;
+    }
     logblunder(lastalpha, result);
     if (showboard) printstats(legal);
     if (filtering()) gen();
