@@ -26,8 +26,10 @@ for protocol in xboard uci; do
     first=()
     [ "$protocol" = uci ] && first=(-fUCI)
     log="$dir/$protocol.debug"
-    # Analysis runs until xboard is stopped: a few seconds are plenty.
-    HOME="$dir/home" timeout -k 5 "${SECONDS_EACH:-5}" xvfb-run -a xboard \
+    # Analysis runs until xboard is stopped: a few seconds are plenty. The
+    # timeout is xboard's own parent, so that xboard itself gets the signal
+    # (stopping xvfb-run would leave xboard behind).
+    HOME="$dir/home" xvfb-run -a timeout -k 5 "${SECONDS_EACH:-5}" xboard \
         -fcp "$engine" -fd "$dir/engine" "${first[@]}" -firstOptions "MultiPV=3" \
         -lpf "$dir/queen.fen" -mode Analysis \
         -saveSettingsFile "$dir/xboardrc" -saveSettingsOnExit false \
