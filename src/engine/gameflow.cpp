@@ -96,12 +96,8 @@ static bool deadposition() { return nomatingmaterial() && material[WHITE] + mate
 
 // Whether the side to move has a legal move in the root list.
 static bool canmove() {
-    for (Move* m = movestart[0]; m < movestart[1]; m++) {
-        domove(*m);
-        bool legal = !incheck(side ^ 1);
-        unmove();
-        if (legal) return true;
-    }
+    for (Move* m = movestart[0]; m < movestart[1]; m++)
+        if (keepskingsafe(*m)) return true;
     return false;
 }
 

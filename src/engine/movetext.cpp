@@ -58,11 +58,7 @@ Move parsemove(const char* text) {
 
 uint32_t legalmove(const char* text) {
     Move move = parsemove(text);
-    if (!moveword(move)) return 0;
-    domove(move);
-    bool legal = !incheck(side ^ 1);
-    unmove();
-    return legal ? moveword(move) : 0;
+    return moveword(move) && keepskingsafe(move) ? moveword(move) : 0;
 }
 
 void printmove(const Move& move) {

@@ -128,4 +128,11 @@ int see(int from, int to) {
     }
 }
 
+bool keepskingsafe(const Move& m) {
+    domove(m);
+    bool safe = !incheck(side ^ 1);
+    unmove();
+    return safe;
+}
+
 }  // namespace orlek

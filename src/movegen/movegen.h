@@ -53,6 +53,8 @@ int validmove(const Move& move);
 
 int attacked(int c, int sq);
 int incheck(int c);
+// A generated move of the side to move that, made, leaves its king safe.
+bool keepskingsafe(const Move& m);
 int see(int from, int to);
 
 }  // namespace orlek

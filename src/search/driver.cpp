@@ -63,13 +63,7 @@ static void printhead(int score) {
 }
 
 // A move the current position allows, legal as well as possible.
-static bool legalhere(const Move& m) {
-    if (!validmove(m)) return false;
-    domove(m);
-    bool legal = !incheck(side ^ 1);
-    unmove();
-    return legal;
-}
+static bool legalhere(const Move& m) { return validmove(m) && keepskingsafe(m); }
 
 // The table's move for the current position, when it is a legal move here.
 static bool tablemove(Move& m) {
