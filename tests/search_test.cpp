@@ -357,6 +357,25 @@ TEST_F(SearchTest, DriverEdgeCases) {
     EXPECT_EQ(iterdepth, 2);
 }
 
+// A thinking line runs on to the mate through the table, trying the mated
+// side's replies at plies the search has left; their list must not land on
+// the root list, wherever the dead lists above the root were left. (In a
+// game the engine then searched a move of its opponent's at the root.)
+TEST_F(SearchTest, LinesToTheMateLeaveTheRootListAlone) {
+    setup("1q6/7k/8/2p2K1P/2P1QR2/P7/8/8 w - - 11 71");
+    search(100000, 0, 8);  // the table learns the mate after Qe7+
+    refreshroot();
+    const std::vector<Move> rootlist(movestart[0], movestart[1]);
+    for (int p = 2; p < MOVESTART_SIZE; p++) movestart[p] = movestart[0];
+    static int walked;
+    walked = 0;
+    walkpv(PvLine{9987, 1, {moveword(find("e4e7"))}}, [](const Move&, int j) { walked = j; },
+           [](int, int) {});
+    EXPECT_GE(walked, 2);  // on past the line's own move, through the table
+    ASSERT_EQ(size_t(movestart[1] - movestart[0]), rootlist.size());
+    for (size_t i = 0; i < rootlist.size(); i++) EXPECT_EQ(moveword(movestart[0][i]), moveword(rootlist[i])) << i;
+}
+
 // A flag left set by a search stopped earlier must not spoil the root scores.
 TEST_F(SearchTest, StaleStopFlagIsClearedFirst) {
     setup("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 0 1");

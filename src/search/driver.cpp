@@ -75,9 +75,13 @@ static bool tablemove(Move& m) {
 
 // The mated side's nodes fail low and leave no move in the table: its reply
 // after which the table holds the longest mate still to come, if any. Never
-// at the root, whose list the search keeps in its own order.
+// at the root, whose list the search keeps in its own order. The plies
+// walked keep no lists of their own, so the replies go right after the
+// root's list, never where a search left the pointers of these plies.
 static bool defence(Move& m) {
-    if (ply < 2 || !genroom()) return false;
+    if (ply < 2) return false;
+    movestart[ply - 1] = movestart[1];
+    if (!genroom()) return false;
     Move* end = genlegal();
     int longest = INFINITE;
     for (Move* r = movestart[ply - 1]; r < end; r++) {
@@ -478,14 +482,6 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     ebf = std::min(ebf / samples, 9.9);
     nexttimecheck = 0;
     nodelimit = 0;
-    // Never hand the front end a move the position does not allow: should the
-    // root list ever have been spoilt, the best of a fresh one by quiescence.
-    if (bestmove && !legalhere(wordmove(bestmove))) {
-        gen();
-        rootmoves();
-        sortroot();
-        bestmove = movestart[1] > movestart[0] ? moveword(*movestart[0]) : 0;
-    }
     logblunder(lastalpha, result);
     if (showboard) printstats(legal);
     if (filtering()) gen();
