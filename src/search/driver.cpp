@@ -331,6 +331,21 @@ static bool morelines(Move*& bestslot, int legal, bool known) {
     return true;
 }
 
+// A helper that completed a deeper iteration than the main thread knows the
+// root better: its move, shown in one more line, is the one played, unless
+// the main thread has found a mate that the helper's move does not give.
+static void adoptdeeper(int completed, int& result) {
+    uint32_t move;
+    int score, depth;
+    if (!deeperhelper(completed, move, score, depth) || move == bestmove) return;
+    if (result > MATE_BOUND && score < result) return;
+    bestmove = move;
+    result = score;
+    iterdepth = depth;
+    elapsed = nowms() - start;
+    thinkingline(PvLine{score, 1, {move}}, 1);
+}
+
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     int result = recentscores[0];
     start = nowms();
@@ -387,7 +402,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     stopsearch = 0;
     starthelpers(startdepth, maxDepth);
 
-    int lastalpha = -INFINITE;
+    int lastalpha = -INFINITE, completed = 0;
     bool lines = false;  // the last depth completed its further lines
     int64_t q = 0;
     while (iterdepth <= maxDepth && !limits.halted) {
@@ -437,6 +452,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
                 historyscale(iterdepth);
                 break;
             }
+            completed = iterdepth;
             if (multipv > 1) lines = morelines(bestslot, legal, lines);
             int64_t n = elapsed - q + 1;
             if (q != 0) {
@@ -479,6 +495,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     }
 
     stophelpers();
+    if (multipv == 1) adoptdeeper(completed, result);
     ebf = std::min(ebf / samples, 9.9);
     nexttimecheck = 0;
     nodelimit = 0;

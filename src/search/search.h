@@ -199,6 +199,9 @@ bool setthreads(int n);
 void starthelpers(int startdepth, int maxdepth);
 void stophelpers();  // every helper has stopped and parked on return
 bool helpercheck();  // a helper's timeup: true when the search has ended
+// After stophelpers(): the deepest iteration a helper completed, when it is
+// deeper than `depth`, with its best move and score.
+bool deeperhelper(int depth, uint32_t& move, int& score, int& reached);
 // Nodes of the running (or last) search summed over the threads; the
 // helpers' parts lag by at most a thousand nodes each while they search.
 uint64_t searchnodes();
