@@ -147,6 +147,8 @@ struct SearchLimits {
     int halted;      // set from outside: stop at once, without the reserve
 };
 extern SearchLimits limits;
+// The running (or last) search was stopped by input before its time was up.
+extern int interrupted;
 // The node limit of the running search (0: none), taken from `limits` once
 // its root moves are scored.
 extern uint64_t nodelimit;
