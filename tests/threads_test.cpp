@@ -127,6 +127,8 @@ TEST(ThreadedEngine, UciGoFormsWithTheCountChangedBetweenSearches) {
         "setoption name Threads value 1\nposition startpos moves e2e4\ngo movetime 300\n",
         "setoption name Threads value 3\ngo nodes 20000\n",
         "setoption name Threads value 4\nposition fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo mate 1\n",
+        "position fen r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 1\ngo movetime 400\n",
+        "position fen 8/5pk1/6p1/8/3R4/6P1/5PK1/2r5 w - - 0 40\ngo movetime 400\n",
     };
     size_t at = 0;
     for (const char* go : gos) {
@@ -156,6 +158,19 @@ TEST(ThreadedEngine, UciGoFormsWithTheCountChangedBetweenSearches) {
     EXPECT_EQ(t.status, 0);
     EXPECT_EQ(movesof(t.out, "bestmove").size(), std::size(gos) + 8) << "one bestmove for every go";
     EXPECT_TRUE(legalgame(played)) << line;
+    // Whichever thread's move is played, the last line shown before it
+    // starts with it.
+    std::istringstream in(t.out);
+    std::string lastpv;
+    for (std::string text; std::getline(in, text);) {
+        if (size_t pv = text.find(" pv "); text.rfind("info ", 0) == 0 && pv != std::string::npos)
+            lastpv = text.substr(pv + 4, text.find(' ', pv + 4) - pv - 4);
+        if (text.rfind("bestmove ", 0) != 0) continue;
+        if (!lastpv.empty()) {
+            EXPECT_EQ(movesof(text, "bestmove")[0], lastpv) << t.out;
+        }
+        lastpv.clear();
+    }
 }
 
 using orlektest::SANITIZED;

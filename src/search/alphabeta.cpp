@@ -25,7 +25,10 @@ bool timeup() {
         // The other threads spend the nodes left as fast as this one.
         nexttimecheck = std::min(nexttimecheck, stats.nodes + (nodelimit - n) / uint64_t(searchthreads()));
     }
-    if (nowms() <= deadline && !inputstop()) return false;
+    if (nowms() <= deadline) {
+        if (!inputstop()) return false;
+        interrupted = 1;
+    }
     stopsearch = 1;
     return true;
 }

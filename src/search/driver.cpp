@@ -18,6 +18,7 @@ static int64_t start, elapsed;
 static int64_t budget, reserve;
 uint64_t nodelimit;
 SearchLimits limits;
+int interrupted;
 int multipv = 1;
 PvLine pvlines[MAXMULTIPV];
 RootFilter rootfilter;
@@ -331,6 +332,23 @@ static bool morelines(Move*& bestslot, int legal, bool known) {
     return true;
 }
 
+// A helper that completed a deeper iteration than the main thread knows the
+// root better: its move, shown in one more line, is the one played, unless
+// the main thread has found a mate that the helper's move does not give.
+// A search that input stopped (analysis, pondering, "stop") keeps the main
+// thread's move and prints nothing more.
+static void adoptdeeper(int completed, int& result) {
+    uint32_t move;
+    int score, depth;
+    if (!deeperhelper(completed, move, score, depth) || move == bestmove) return;
+    if (result > MATE_BOUND && score < result) return;
+    bestmove = move;
+    result = score;
+    iterdepth = depth;
+    elapsed = nowms() - start;
+    thinkingline(PvLine{score, 1, {move}}, 1);
+}
+
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     int result = recentscores[0];
     start = nowms();
@@ -340,6 +358,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     int samples = 1;
     ply = 1;
     stopsearch = 0;
+    interrupted = 0;
     elapsed = 0;
     // A game that has filled the record stack leaves no room to try a move.
     if (plytop >= plystack + PLYSTACK_SIZE - 1) {
@@ -387,7 +406,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     stopsearch = 0;
     starthelpers(startdepth, maxDepth);
 
-    int lastalpha = -INFINITE;
+    int lastalpha = -INFINITE, completed = 0;
     bool lines = false;  // the last depth completed its further lines
     int64_t q = 0;
     while (iterdepth <= maxDepth && !limits.halted) {
@@ -437,6 +456,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
                 historyscale(iterdepth);
                 break;
             }
+            completed = iterdepth;
             if (multipv > 1) lines = morelines(bestslot, legal, lines);
             int64_t n = elapsed - q + 1;
             if (q != 0) {
@@ -479,6 +499,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     }
 
     stophelpers();
+    if (multipv == 1 && !interrupted) adoptdeeper(completed, result);
     ebf = std::min(ebf / samples, 9.9);
     nexttimecheck = 0;
     nodelimit = 0;

@@ -147,6 +147,8 @@ struct SearchLimits {
     int halted;      // set from outside: stop at once, without the reserve
 };
 extern SearchLimits limits;
+// The running (or last) search was stopped by input before its time was up.
+extern int interrupted;
 // The node limit of the running search (0: none), taken from `limits` once
 // its root moves are scored.
 extern uint64_t nodelimit;
@@ -199,6 +201,9 @@ bool setthreads(int n);
 void starthelpers(int startdepth, int maxdepth);
 void stophelpers();  // every helper has stopped and parked on return
 bool helpercheck();  // a helper's timeup: true when the search has ended
+// After stophelpers(): the deepest iteration a helper completed, when it is
+// deeper than `depth`, with its best move and score.
+bool deeperhelper(int depth, uint32_t& move, int& score, int& reached);
 // Nodes of the running (or last) search summed over the threads; the
 // helpers' parts lag by at most a thousand nodes each while they search.
 uint64_t searchnodes();

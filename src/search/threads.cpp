@@ -30,6 +30,8 @@ struct Helper {
     // the line of their own keeps the other helpers' writes off it.
     alignas(64) std::atomic<uint64_t> nodes;
     std::atomic<uint32_t> filled;
+    // Its last completed iteration: move << 32 | (score + 32768) << 8 | depth.
+    std::atomic<uint64_t> completed;
 };
 
 Helper* helpers[MAXTHREADS];
@@ -73,12 +75,24 @@ void copyin() {
     nexttimecheck = HELPER_CHECK;
 }
 
-// Iterative deepening without clock, output or reserve: aspiration
-// windows around the last score, widened to the whole range on a fail.
-// Odd helpers run one iteration ahead of the main thread, so that the
-// threads do not all search the same nodes.
+// Helpers spread over the depths: each skips the iterations of a pattern of
+// its own (runs of 1 to 4 depths in different phases), so that at any time
+// some threads search deeper than the main thread and few the same depth.
+constexpr int SKIPSIZE[20] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int SKIPPHASE[20] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+
+// The first depth from `depth` on that helper `id` searches.
+int nextdepth(int id, int depth) {
+    const int i = (id - 1) % 20;
+    while ((depth + SKIPPHASE[i]) / SKIPSIZE[i] % 2) depth++;
+    return depth;
+}
+
+// Iterative deepening without clock, output or reserve over the depths of
+// the helper's pattern: aspiration windows around the last score, widened
+// to the whole range on a fail. Each completed iteration is published.
 void helpersearch(int id) {
-    iterdepth = root.startdepth + (id & 1);
+    iterdepth = nextdepth(id, root.startdepth);
     rootalpha = -INFINITE;
     rootbeta = INFINITE;
     while (iterdepth <= root.maxdepth) {
@@ -105,7 +119,9 @@ void helpersearch(int id) {
         } else if (alpha >= rootbeta) {
             rootbeta = INFINITE;
         } else {
-            iterdepth++;
+            self->completed.store(uint64_t(moveword(*bestslot)) << 32 | uint64_t(alpha + 32768) << 8 | uint64_t(iterdepth),
+                                  std::memory_order_relaxed);
+            iterdepth = nextdepth(id, iterdepth + 1);
             rootalpha = std::max(alpha - 40, -INFINITE);
             rootbeta = std::min(alpha + 40, INFINITE);
         }
@@ -192,6 +208,7 @@ void starthelpers(int startdepth, int maxdepth) {
     for (int i = 0; i < helpercount; i++) {
         helpers[i]->nodes.store(0, std::memory_order_relaxed);
         helpers[i]->filled.store(0, std::memory_order_relaxed);
+        helpers[i]->completed.store(0, std::memory_order_relaxed);
     }
     stopflag.store(0, std::memory_order_relaxed);
     {
@@ -220,6 +237,19 @@ bool helpercheck() {
     self->filled.store(hashfilled, std::memory_order_relaxed);
     if (!stopflag.load(std::memory_order_relaxed)) return false;
     stopsearch = 1;
+    return true;
+}
+
+bool deeperhelper(int depth, uint32_t& move, int& score, int& reached) {
+    uint64_t best = 0;
+    for (int i = 0; i < helpercount; i++) {
+        uint64_t c = helpers[i]->completed.load(std::memory_order_relaxed);
+        if (int(c & 255) > int(best & 255)) best = c;
+    }
+    if (int(best & 255) <= depth) return false;
+    move = uint32_t(best >> 32);
+    score = int(best >> 8 & 0xffff) - 32768;
+    reached = int(best & 255);
     return true;
 }
 
