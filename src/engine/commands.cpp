@@ -169,7 +169,6 @@ static bool rootset(const char* line, void (*one)(uint32_t), int only) {
 static bool exclude(const char* line) { return rootset(line, rootexclude, 1); }
 static bool include(const char* line) { return rootset(line, rootinclude, 0); }
 
-
 static bool cores(const char* line) {
     int n;
     if (!readnumber(line, "cores %d", n) || n < 1 || n > MAXTHREADS)

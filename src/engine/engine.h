@@ -29,7 +29,6 @@ int runengine();
 // else is refused with status 2; -1 when there is nothing to do but run.
 int commandline(int argc, char** argv);
 
-
 // Command loop
 inline constexpr char VERSION[] = "091007 QV";
 inline constexpr char STARTFEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
@@ -87,7 +86,6 @@ constexpr int64_t ST_MARGIN = 100;
 // check of the search to the next.
 constexpr int64_t MIN_MARGIN = 5;
 int64_t timemargin(int64_t time);
-
 
 // Game flow
 int pliesplayed();

@@ -43,7 +43,6 @@ static constexpr char HELPTEXT[] =
     "  hist, tally, hash   history table, used hash slots, position key\n"
     "  hashsize M          hash table of M megabytes (1..1024)\n"
     "  ehashsize M         evaluation cache of M megabytes (1..1024)\n"
-
     "UCI\n"
     "  uci                 switch to the UCI protocol for the rest of the run\n"
     "                      (option Threads: the same thread count as cores)\n";
