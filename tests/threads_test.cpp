@@ -68,6 +68,30 @@ TEST_F(Threads, NodeLimitCountsEveryThread) {
     EXPECT_LT(searchnodes(), 120000u);
 }
 
+// An exact entry deep enough cuts only as the table always allowed with one
+// thread; with several it also cuts wherever it bounds the window, but
+// never inside a wide window, whose line the thinking output shows.
+TEST_F(Threads, ExactEntriesCutAsBoundsWhenThreadsShareTheTable) {
+    struct Case { int threads, depth, alpha, beta; bool cut; };
+    const Case cases[] = {
+        {1, 4, 50, 51, false}, {1, 4, 10, 11, false}, {1, 1, -100, 100, true},
+        {2, 4, 50, 51, true},  {2, 4, 10, 11, true},  {2, 4, -100, 100, false}, {2, 1, -100, 100, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(setthreads(c.threads));
+        hashclear();
+        ASSERT_TRUE(readfen(MIDDLEGAME));
+        hashstore(BOUND_EXACT, 6, 30, 0, 0);
+        stats = SearchStats{};
+        stopsearch = 0;
+        nexttimecheck = UINT64_MAX;
+        int score = alphabeta(c.depth, c.alpha, c.beta, c.beta - c.alpha == 1 ? CUT_NODE : PV_NODE, 0);
+        EXPECT_EQ(stats.nodes == 1 && score == 30, c.cut)
+            << c.threads << " threads, depth " << c.depth << ", window " << c.alpha << ".." << c.beta;
+    }
+    nexttimecheck = 0;
+}
+
 // The moves of "move X" (xboard) or "bestmove X" (UCI) lines, in order.
 std::vector<std::string> movesof(const std::string& out, const std::string& word) {
     std::istringstream in(out);

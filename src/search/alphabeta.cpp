@@ -165,9 +165,14 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
             int score = hashscore(*e), bound = ttbound(*e);
             bool nulltried = nodeflags & NULL_TRIED;
             if (stored >= depth) {
+                // With several threads an exact entry also cuts as the bound
+                // it implies: the threads ahead of this one leave such entries
+                // on its path, deeper than its own search.
+                bool exactcut = bound == BOUND_EXACT &&
+                                ((depth == 1 && alpha <= score && score <= beta) ||
+                                 (searchthreads() > 1 && (score <= alpha || score >= beta)));
                 bool cut = fifty < 99 && ((bound == BOUND_UPPER && score <= alpha) ||
-                                          (bound == BOUND_LOWER && score >= beta) ||
-                                          (bound == BOUND_EXACT && depth == 1 && alpha <= score && score <= beta));
+                                          (bound == BOUND_LOWER && score >= beta) || exactcut);
                 if (cut) {
                     hashtouch();
                     return score;
