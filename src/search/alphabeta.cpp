@@ -228,6 +228,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
         if (drawn(*m, p, e)) {
             score = 0;
             stats.nodes++;
+            pvlength[p + 1] = p + 1;  // no child ran: its line is empty, not an older one
         } else {
             int r = reduction(n, *m, e, bonus, pruned);
             score = pruned ? n.futility : child(n, depth + e, r);

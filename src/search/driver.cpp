@@ -74,16 +74,22 @@ static bool tablemove(Move& m) {
     return legalhere(m);
 }
 
+// The legal moves of the current position, put right after the root's list
+// (or after `from`): the plies walked keep no lists of their own, so their
+// moves never go where a search left the pointers of these plies. Never at
+// the root, whose list the search keeps in its own order.
+static Move* walklist(Move* from) {
+    movestart[ply - 1] = from;
+    return genroom() ? genlegal() : from;
+}
+
+static bool mated(Move* from) { return walklist(from) == from && incheck(side); }
+
 // The mated side's nodes fail low and leave no move in the table: its reply
-// after which the table holds the longest mate still to come, if any. Never
-// at the root, whose list the search keeps in its own order. The plies
-// walked keep no lists of their own, so the replies go right after the
-// root's list, never where a search left the pointers of these plies.
+// after which the table holds the longest mate still to come, if any.
 static bool defence(Move& m) {
     if (ply < 2) return false;
-    movestart[ply - 1] = movestart[1];
-    if (!genroom()) return false;
-    Move* end = genlegal();
+    Move* end = walklist(movestart[1]);
     int longest = INFINITE;
     for (Move* r = movestart[ply - 1]; r < end; r++) {
         domove(*r);
@@ -97,12 +103,66 @@ static bool defence(Move& m) {
     return longest < INFINITE;
 }
 
+// A move that mates at once, if there is one.
+static bool matenow(Move& m) {
+    if (ply < 2) return false;
+    Move* end = walklist(movestart[1]);
+    for (Move* r = movestart[ply - 1]; r < end; r++) {
+        domove(*r);
+        bool mate = mated(end);
+        unmove();
+        if (mate) {
+            m = *r;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The mating side's move: the table's when its entry holds a mate (a bound
+// may hold a move that only beat the window), else a move that mates at
+// once, else the one after which the table holds the nearest mate of the
+// side to move.
+static bool attack(Move& m) {
+    auto e = hashprobe();
+    if (e && e->info && e->move && e->score > MATE_BOUND) {
+        m = wordmove(e->move);
+        if (legalhere(m)) return true;
+    }
+    if (matenow(m)) return true;
+    Move* end = walklist(movestart[1]);
+    int nearest = 0;
+    for (Move* r = movestart[ply - 1]; r < end; r++) {
+        domove(*r);
+        auto c = hashprobe();
+        if (c && c->info && ttbound(*c) != BOUND_LOWER && c->score < std::min(nearest, -MATE_BOUND)) {
+            nearest = c->score;
+            m = *r;
+        }
+        unmove();
+    }
+    return nearest < 0;
+}
+
+// The move after the line's own moves: the table's, and on a mate's way the
+// mating side's and the defender's choices above.
+static bool nextknown(Move& m, int mate, bool mating) {
+    if (!mate) return tablemove(m);
+    return mating ? attack(m) : defence(m) || tablemove(m);
+}
+
 void walkpv(const PvLine& line, void (*visit)(const Move& m, int j), void (*made)(int check, int j)) {
     int mate = std::abs(line.score) > MATE_BOUND ? INFINITE - std::abs(line.score) - 1 : 0;
     int target = std::min(std::max(line.length, mate ? mate : iterdepth), MAXPLY);
     for (int j = 1; j <= target && plytop < plystack + PLYSTACK_SIZE - 1; j++) {
         Move m = wordmove(j <= line.length ? line.moves[j - 1] : 0);
-        if (j <= line.length ? !validmove(m) : !(tablemove(m) || (mate && defence(m)))) break;
+        // The side that mates makes the odd moves of a winning line; its last
+        // move is one that mates, whatever the line held there.
+        bool mating = (line.score > 0) == (j % 2 == 1);
+        bool known = mate && mating && j == mate ? matenow(m)
+                     : j <= line.length      ? legalhere(m)
+                                             : nextknown(m, mate, mating);
+        if (!known) break;
         visit(m, j);
         domove(m);
         int check = incheck(side);
