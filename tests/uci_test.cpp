@@ -7,10 +7,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "lines.h"
 #include "workdir.h"
 
 namespace {
 
+using orlek::endgamefaults;
+using orlek::linefaults;
 using orlektest::Workdir;
 
 // A UCI conversation over the line-by-line engine session: lines are sent
@@ -311,6 +314,41 @@ TEST(Uci, MateScoresInMovesAndPositionsWithoutMoves) {
         EXPECT_EQ(s.until("bestmove"), "bestmove 0000\n");
     }
     EXPECT_EQ(s.finish(), 0);
+}
+
+// Lines with a mate score for and against the side to move end in the mate;
+// a draw by repetition scored at a node leaves no moves of an older line
+// behind it (Ra3 there would answer a check with a check).
+TEST(Uci, PrintedLinesAreLegalAndMateLinesEndInTheMate) {
+    const char* positions[] = {
+        "fen 8/8/8/8/8/2k5/8/K1q5 w - - 0 1",  // mated next move: Ka2 Qb2
+        "fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1",
+        "fen 1k6/8/1K6/8/8/8/8/2R5 w - - 0 1",
+        "fen 1k6/8/1K6/8/8/8/8/2R5 b - - 0 1",
+        "fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 0",
+        "fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 0 moves d5f6",
+        "fen 8/8/8/8/3k4/8/3K4/3Q4 w - - 0 1",
+        "fen 8/8/4k3/8/2R5/8/4K3/2r5 w - - 0 1 moves e2d2 c1a1",
+    };
+    Workdir w;
+    for (const char* position : positions) {
+        std::string out = w.run(std::string("uci\nposition ") + position + "\ngo depth 8\n");
+        EXPECT_EQ(linefaults(position, out), "") << position;
+        EXPECT_TRUE(has(out, " pv ")) << position << out;
+    }
+    std::string mated = w.run("uci\nposition fen 8/8/8/8/8/2k5/8/K1q5 w - - 0 1\ngo depth 12\n");
+    EXPECT_TRUE(has(mated, " score mate -1 ") && has(mated, " pv a1a2 c1b2\n")) << mated;
+    mated = w.run("xboard\npost\nsetboard 8/8/8/8/8/2k5/8/K1q5 w - - 0 1\nsd 12\ngo\n");
+    EXPECT_TRUE(has(mated, " -9998 ") && has(mated, " Ka2 Qb2+ ")) << mated;
+}
+
+// Short searches of every kind from endgames full of repetitions and mates,
+// one line and three: every line printed is sound. (Four threads: the
+// threaded tests.)
+TEST(Uci, EveryLineOfManyShortSearchesIsSound) {
+    const std::vector<std::string> gos = {"go depth 1", "go depth 2", "go depth 3", "go depth 4", "go depth 5",
+                                          "go depth 6", "go depth 8", "go nodes 3000", "go movetime 20"};
+    for (int lines : {1, 3}) EXPECT_EQ(endgamefaults(1, lines, gos), "") << lines << " lines";
 }
 
 TEST(Uci, InputDuringASearch) {

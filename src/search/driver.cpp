@@ -74,24 +74,32 @@ static bool tablemove(Move& m) {
     return legalhere(m);
 }
 
-// The legal moves of the current position, put right after the root's list
-// (or after `from`): the plies walked keep no lists of their own, so their
-// moves never go where a search left the pointers of these plies. Never at
-// the root, whose list the search keeps in its own order.
-static Move* walklist(Move* from) {
-    movestart[ply - 1] = from;
+// The legal moves of the current position, from `first` to the end
+// returned: at the root its own list; at the plies walked, which keep no
+// lists of their own, right after the root's, never where a search left the
+// pointers of these plies.
+static Move* walklist(Move*& first, Move* from) {
+    if (ply == 1) {
+        first = movestart[0];
+        return movestart[1];
+    }
+    first = movestart[ply - 1] = from;
     return genroom() ? genlegal() : from;
 }
 
-static bool mated(Move* from) { return walklist(from) == from && incheck(side); }
+// Whether the side to move is checkmated; its moves go after `from`.
+static bool mated(Move* from) {
+    Move* first;
+    return walklist(first, from) == from && incheck(side);
+}
 
 // The mated side's nodes fail low and leave no move in the table: its reply
 // after which the table holds the longest mate still to come, if any.
 static bool defence(Move& m) {
-    if (ply < 2) return false;
-    Move* end = walklist(movestart[1]);
+    Move* first;
+    Move* end = walklist(first, movestart[1]);
     int longest = INFINITE;
-    for (Move* r = movestart[ply - 1]; r < end; r++) {
+    for (Move* r = first; r < end; r++) {
         domove(*r);
         auto e = hashprobe();
         if (e && e->info && e->move && e->score > MATE_BOUND && e->score < longest) {
@@ -103,11 +111,20 @@ static bool defence(Move& m) {
     return longest < INFINITE;
 }
 
-// A move that mates at once, if there is one.
-static bool matenow(Move& m) {
-    if (ply < 2) return false;
-    Move* end = walklist(movestart[1]);
-    for (Move* r = movestart[ply - 1]; r < end; r++) {
+// Whether the legal move `m` mates.
+static bool mates(const Move& m) {
+    domove(m);
+    bool mate = mated(movestart[1]);
+    unmove();
+    return mate;
+}
+
+// A move that mates at once, if there is one: `m` itself when it does.
+static bool matenow(Move& m, bool own) {
+    if (own && legalhere(m) && mates(m)) return true;
+    Move* first;
+    Move* end = walklist(first, movestart[1]);
+    for (Move* r = first; r < end; r++) {
         domove(*r);
         bool mate = mated(end);
         unmove();
@@ -129,10 +146,11 @@ static bool attack(Move& m) {
         m = wordmove(e->move);
         if (legalhere(m)) return true;
     }
-    if (matenow(m)) return true;
-    Move* end = walklist(movestart[1]);
+    if (matenow(m, false)) return true;
+    Move* first;
+    Move* end = walklist(first, movestart[1]);
     int nearest = 0;
-    for (Move* r = movestart[ply - 1]; r < end; r++) {
+    for (Move* r = first; r < end; r++) {
         domove(*r);
         auto c = hashprobe();
         if (c && c->info && ttbound(*c) != BOUND_LOWER && c->score < std::min(nearest, -MATE_BOUND)) {
@@ -159,7 +177,7 @@ void walkpv(const PvLine& line, void (*visit)(const Move& m, int j), void (*made
         // The side that mates makes the odd moves of a winning line; its last
         // move is one that mates, whatever the line held there.
         bool mating = (line.score > 0) == (j % 2 == 1);
-        bool known = mate && mating && j == mate ? matenow(m)
+        bool known = mate && mating && j == mate ? matenow(m, j <= line.length)
                      : j <= line.length      ? legalhere(m)
                                              : nextknown(m, mate, mating);
         if (!known) break;
