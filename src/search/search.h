@@ -201,6 +201,9 @@ bool setthreads(int n);
 void starthelpers(int startdepth, int maxdepth);
 void stophelpers();  // every helper has stopped and parked on return
 bool helpercheck();  // a helper's timeup: true when the search has ended
+// Nodes a thread searches between two looks at the summed count while a
+// node limit is in force with several threads.
+uint64_t nodestep();
 // After stophelpers(): the deepest iteration a helper completed, when it is
 // deeper than `depth`, with its best move and score.
 bool deeperhelper(int depth, uint32_t& move, int& score, int& reached);
