@@ -342,6 +342,34 @@ TEST(Uci, PrintedLinesAreLegalAndMateLinesEndInTheMate) {
     EXPECT_TRUE(has(mated, " -9998 ") && has(mated, " Ka2 Qb2+ ")) << mated;
 }
 
+// The next position along the line of a deep search starts above a small
+// depth limit and runs no iteration, and a depth of 1 runs none either:
+// each still shows the move it plays, with the table's line and score.
+TEST(Uci, EverySearchShowsALine) {
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    const std::string start = "fen r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 1";
+    s.send("position " + start);
+    s.send("go depth 9");
+    std::string line = lastline(s.until("bestmove"), "info depth 9 ");
+    std::istringstream in(line.substr(line.find(" pv ") + 4));
+    std::string first, second;
+    in >> first >> second;
+    struct Case {
+        std::string position, go;
+    } cases[] = {{start + " moves " + first + " " + second, "go depth 4"}, {start, "go depth 1"}};
+    for (const Case& c : cases) {
+        s.send("position " + c.position);
+        s.send(c.go);
+        std::string reply = s.until("bestmove");
+        std::string best = lastline(reply, "bestmove ").substr(9, 4);
+        EXPECT_TRUE(has(reply, " pv " + best)) << c.go << "\n" << reply;
+        EXPECT_EQ(linefaults(c.position, reply), "");
+    }
+    EXPECT_EQ(s.finish(), 0);
+}
+
 // Short searches of every kind from endgames full of repetitions and mates,
 // one line and three: every line printed is sound. (Four threads: the
 // threaded tests.)

@@ -21,6 +21,8 @@ SearchLimits limits;
 int interrupted;
 int multipv = 1;
 PvLine pvlines[MAXMULTIPV];
+// A line with moves was shown in this search.
+static bool shown;
 RootFilter rootfilter;
 
 static bool listed(uint32_t word) {
@@ -201,6 +203,7 @@ static void takeline(PvLine& line, int score) {
 
 // Line `index` (1 is the best); the index is shown only with several lines.
 static void thinkingline(const PvLine& line, int index) {
+    shown = true;
     if (protocol == UCI) return uciinfo(line, multipv > 1 ? index : 0, elapsed, BOUND_EXACT);
     printhead(line.score);
     walkpv(line, [](const Move& m, int) { printsan(m); },
@@ -214,6 +217,7 @@ static void thinkingline(const PvLine& line, int index) {
 
 // The line of an iteration that failed high (+++) or low (---).
 static void windowline(int score, int bound) {
+    shown |= bound == BOUND_LOWER;  // with the move that failed high
     if (protocol == UCI) return uciinfo(PvLine{score, 0, {}}, multipv > 1, elapsed, bound);
     printhead(score);
     printf("%s             \n", bound == BOUND_LOWER ? "+++" : "---");
@@ -438,6 +442,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     stopsearch = 0;
     interrupted = 0;
     elapsed = 0;
+    shown = false;
     // A game that has filled the record stack leaves no room to try a move.
     if (plytop >= plystack + PLYSTACK_SIZE - 1) {
         bestmove = 0;
@@ -455,11 +460,15 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     rootalpha = -INFINITE;
     rootbeta = INFINITE;
     int startdepth = 2, state = BOUND_UPPER, exactroot = 0;
+    // What the search knows before an iteration: an exact entry's depth and
+    // score, else the quiescence scores of the root moves.
+    int knowndepth = 1, entryquiet = 0;
     if (fifty < 2) hashnewage();
     auto e = hashprobe();
     if (e && e->info != 0) {
         state = ttbound(*e);
         if (Move* m = findroot(e->move)) {
+            entryquiet = m->score;
             m->score = 9000000 + ttdepth(*e) - (state != BOUND_EXACT);
             if (state == BOUND_EXACT) {
                 result = e->score;
@@ -467,12 +476,14 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
                 rootbeta = std::min(result + 40, INFINITE);
                 hashtouch();
                 exactroot = 1;
+                knowndepth = ttdepth(*e);
                 startdepth = std::abs(result) >= MATE_BOUND ? 2 : std::max(ttdepth(*e), 2);
             }
         }
     }
     sortroot();
     bestmove = moveword(*movestart[0]);
+    const int known = exactroot ? result : movestart[0]->score >= 9000000 ? entryquiet : movestart[0]->score;
     if (protocol == XBOARD)
         printf("move=%d maxtime=%" PRId64 " reserve=%" PRId64 " idepth=%d\n", (halfmoves() + 2) / 2, moveTime,
                reserveTime, startdepth);
@@ -582,6 +593,14 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     nexttimecheck = 0;
     nodelimit = 0;
     logblunder(lastalpha, result);
+    // A UCI front end asking for an evaluation gets one even from a search
+    // that ran no iteration (its depth below the entry's) or was stopped in
+    // its first: the move played with what the search knew.
+    if (protocol == UCI && !shown) {
+        iterdepth = knowndepth;
+        elapsed = nowms() - start;
+        thinkingline(PvLine{known, 1, {bestmove}}, 1);
+    }
     if (showboard) printstats(legal);
     if (filtering()) gen();
     return result;
