@@ -124,6 +124,25 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
     EXPECT_EQ(s.finish(), 0);
 }
 
+// Scid sets its options and asks "isready" before "uci": the first such
+// line already speaks UCI; the options hold and the handshake comes with
+// "uci".
+TEST(Uci, OptionsAndIsreadyBeforeUci) {
+    Workdir w;
+    Session s(w);
+    s.send("setoption name Threads value 3");
+    s.send("setoption name Hash value 2");
+    s.send("isready");
+    EXPECT_EQ(s.until("readyok"), "\nreadyok\n");  // after the start-up's empty line
+    s.send("uci");
+    std::string reply = s.until("uciok");
+    EXPECT_TRUE(has(reply, "Hash type spin default 2 ") && has(reply, "Threads type spin default 3 ")) << reply;
+    s.send("position startpos moves e2e4");
+    s.send("go depth 3");
+    EXPECT_TRUE(blackmove(lastline(s.until("bestmove"), "bestmove")));
+    EXPECT_EQ(s.finish(), 0);
+}
+
 // Each position command is answered by the move the engine finds there:
 // white mates with Ra8 only when the position was set up as asked.
 TEST(Uci, PositionSetUpAndRefusals) {

@@ -43,7 +43,8 @@ void help();
 // Reads one line of the input (see commands.cpp); false at end of input.
 bool readline(char* line, int size, bool& toolong);
 
-// UCI: "uci" hands the rest of the run to ucicommand, which returns false
+// UCI: "uci" (or a first "setoption" or "isready", which it runs as UCI
+// lines) hands the rest of the run to ucicommand, which returns false
 // when the program is to end. During a search the input test is ucipoll
 // (true: stop now) and the thinking lines go out through uciinfo
 // (engine/searchio.h); in xboard mode the input test is xboardpoll.

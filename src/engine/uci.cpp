@@ -701,9 +701,10 @@ bool ucicommand(const char* text) {
     // The command loop began with the start position and its book, and
     // moves typed before "uci" belong to no UCI game.
     if (pliesplayed() || !isstartposition()) setup(current);
-    handshake(text);
-    while ((takepending(line) || readinput(line)) && ucirun(line)) {
-    }
+    // Some front ends set their options and ask "isready" before "uci":
+    // such a first line is UCI already, and the handshake waits for "uci".
+    bool on = ucirun(text);
+    while (on && (takepending(line) || readinput(line))) on = ucirun(line);
     protocol = XBOARD;
     return false;
 }
