@@ -487,6 +487,9 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     if (protocol == XBOARD)
         printf("move=%d maxtime=%" PRId64 " reserve=%" PRId64 " idepth=%d\n", (halfmoves() + 2) / 2, moveTime,
                reserveTime, startdepth);
+    // Further lines come only after an iteration's first line: from a deep
+    // entry they would all wait for the iteration at its depth.
+    if (multipv > 1) startdepth = std::min(startdepth, 2);
     if (moveTime < 200) startdepth = 1;
     iterdepth = startdepth;
     resetstats();
