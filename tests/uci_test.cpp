@@ -557,4 +557,66 @@ TEST(Uci, BookMovesOnlyWhileOwnBookIsOnAndNotAnalysing) {
     EXPECT_EQ(s.finish(), 0);
 }
 
+// The nodes the last line of a search's reply counts.
+long long lastnodes(const std::string& reply) {
+    std::string line = lastline(reply, "info depth ");
+    size_t at = line.find(" nodes ");
+    return at == std::string::npos ? -1 : std::stoll(line.substr(at + 7));
+}
+
+// A front end that sends each position as a FEN keeps the tables: a search
+// of a position set up again, after another, finds the entries of the
+// first, until ucinewgame or Clear Hash empties them, when it searches as
+// the first did. An analysis from a book position overwrites book marks;
+// the book still answers there, also from the FEN of the position.
+TEST(Uci, TablesStayAcrossPositionsAndTheBookStaysUsable) {
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    const std::string a = "position fen r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 1";
+    auto search = [&] {
+        s.send(a);
+        s.send("go depth 7");
+        return lastnodes(s.until("bestmove"));
+    };
+    const long long cold = search();
+    struct Case {
+        const char* between;
+        bool kept;
+    } cases[] = {{"ucinewgame", false},
+                 {"position fen 8/8/4k3/8/2R5/8/4K3/2r5 w - - 0 1\ngo depth 3", true},
+                 {"setoption name Clear Hash", false}};
+    for (const Case& c : cases) {
+        s.send(c.between);
+        if (has(c.between, "\ngo ")) s.until("bestmove");
+        long long nodes = search();
+        if (c.kept)
+            EXPECT_LT(nodes, cold / 2) << c.between;
+        else
+            EXPECT_EQ(nodes, cold) << c.between;
+    }
+    EXPECT_EQ(s.finish(), 0);
+}
+
+TEST(Uci, TheBookAnswersAfterAnAnalysisOfItsPositions) {
+    Workdir w;
+    w.write("obook.txt", "e2e4 e7e5 g1f3\n");
+    Session s(w);
+    handshake(s);
+    s.send("ucinewgame");
+    s.send("position startpos moves e2e4");
+    s.send("setoption name UCI_AnalyseMode value true");
+    s.send("go depth 6");
+    s.until("bestmove");
+    s.send("setoption name UCI_AnalyseMode value false");
+    for (const char* position :
+         {"position startpos moves e2e4", "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"}) {
+        s.send(position);
+        s.send("go depth 6");
+        std::string reply = s.until("bestmove");
+        EXPECT_TRUE(has(reply, "info string book ( e5=0 )\nbestmove e7e5\n")) << position << "\n" << reply;
+    }
+    EXPECT_EQ(s.finish(), 0);
+}
+
 }  // namespace

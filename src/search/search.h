@@ -68,8 +68,8 @@ void* tablealloc(size_t bytes);
 // table and returns false when the allocation fails.
 bool hashalloc(uint32_t entries);
 void hashfree();
-// The first slot of the current position's bucket.
-inline TtSlot* hashbucket() { return hashtable + (positionkey.lo & (hashsize - 2)); }
+// The first slot of the bucket of `key`, by default the current position's.
+inline TtSlot* hashbucket(const HashKey& key = positionkey) { return hashtable + (key.lo & (hashsize - 2)); }
 // The current position's entry: the bucket's first slot holding its lock,
 // else the second.
 inline std::optional<TtEntry> hashprobe() {
@@ -125,9 +125,9 @@ extern constinit thread_local int helperthread;
 bool timeup();
 
 // Clears everything a new game must not inherit: history, tries, killers,
-// the principal-variation table, the transposition table and the root
-// moves chosen.
-void resetsearchtables();
+// the principal-variation table, the transposition table (unless kept) and
+// the root moves chosen.
+void resetsearchtables(bool keeptable = false);
 
 // Node types and flags of alphabeta
 constexpr int PV_NODE = 0, CUT_NODE = 1, ALL_NODE = -1;
