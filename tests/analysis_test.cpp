@@ -97,6 +97,23 @@ std::string bestmove(const std::string& out) {
     return at == std::string::npos ? "" : out.substr(at + 9, out.find_first_of(" \n", at + 9) - at - 9);
 }
 
+// After a move into a position that the table knows deeply, the analysis
+// shows all its lines from the first depths on, not only after a whole
+// iteration at the entry's depth.
+TEST(MultiPv, EveryLineFromTheFirstDepthsAfterAMove) {
+    Workdir w;
+    const std::string start = "uci\nsetoption name MultiPV value 3\nposition fen "
+                              "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 1";
+    const std::string first = w.run(start + "\ngo depth 8\n");
+    const std::string out = w.run(start + "\ngo depth 8\n" + start.substr(start.find("position")) + " moves " +
+                                  bestmove(first) + "\ngo depth 8\n");
+    const std::string after = out.substr(out.find("bestmove"));
+    auto by = standing(thoughts(after), 3);
+    ASSERT_FALSE(by.empty()) << after;
+    EXPECT_LE(by.begin()->first, 3) << after;
+    expectlines(after, 3);
+}
+
 // Winning the queen is far better than anything else the rook can do.
 const char QUEEN[] = "4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1";
 

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "lines.h"
 #include "support.h"
 #include "workdir.h"
 
@@ -66,6 +67,20 @@ TEST_F(Threads, NodeLimitCountsEveryThread) {
     // Far below the four times the limit that counting per thread would
     // allow, with room for a machine that starves some threads.
     EXPECT_LT(searchnodes(), 120000u);
+}
+
+// Every thread stops once the threads together have spent the limit, even
+// on a machine too busy to run them all at once.
+TEST_F(Threads, NodeLimitsHoldForEveryThreadCount) {
+    for (int n : {1, 4, 8}) {
+        ASSERT_TRUE(setthreads(n));
+        for (uint64_t limit : {100, 1000, 10000}) {
+            limits.nodes = limit;
+            searchto(MIDDLEGAME, 63);
+            EXPECT_GE(searchnodes(), limit) << n << " threads";
+            EXPECT_LE(searchnodes(), 2 * limit + 3000) << n << " threads, limit " << limit;
+        }
+    }
 }
 
 // An exact entry deep enough cuts only as the table always allowed with one
@@ -201,6 +216,19 @@ using orlektest::SANITIZED;
 
 // Threads that cannot all be started (an address space too small for their
 // stacks) leave the count as it was, say so, and the engine searches on.
+// With helpers, plies the main thread never reached once held no line; a
+// line copied from there was empty or kept an older first move.
+TEST(ThreadedEngine, EveryLineOfManyShortSearchesIsSound) {
+    const std::vector<std::string> gos = {"go depth 2", "go depth 4", "go depth 6", "go movetime 20", "go movetime 20"};
+    for (int lines : {1, 3}) EXPECT_EQ(endgamefaults(4, lines, gos), "") << lines << " lines";
+    Workdir w;
+    const std::string bare = "fen 8/8/8/4k3/8/8/8/R3K3 w Q - 0 1 moves e1f2 e5f5 a1a5 f5e4 a5f5 e4f5 f2g1 f5f6";
+    for (int i = 0; i < 5; i++) {
+        std::string out = w.run("uci\nsetoption name Threads value 3\nposition " + bare + "\ngo movetime 20\n");
+        EXPECT_EQ(linefaults(bare, out), "");
+    }
+}
+
 TEST(ThreadedEngine, ThreadsThatCannotStartKeepTheOldCount) {
     if (SANITIZED) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
     Workdir w;

@@ -7,10 +7,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "lines.h"
 #include "workdir.h"
 
 namespace {
 
+using orlek::endgamefaults;
+using orlek::linefaults;
 using orlektest::Workdir;
 
 // A UCI conversation over the line-by-line engine session: lines are sent
@@ -118,6 +121,25 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
     EXPECT_TRUE(has(reply, "Eval Cache type spin default 4 ")) << reply;  // rounded up to a power of two
     EXPECT_TRUE(has(reply, "Threads type spin default 3 ")) << reply;
     s.send("quit");
+    EXPECT_EQ(s.finish(), 0);
+}
+
+// Scid sets its options and asks "isready" before "uci": the first such
+// line already speaks UCI; the options hold and the handshake comes with
+// "uci".
+TEST(Uci, OptionsAndIsreadyBeforeUci) {
+    Workdir w;
+    Session s(w);
+    s.send("setoption name Threads value 3");
+    s.send("setoption name Hash value 2");
+    s.send("isready");
+    EXPECT_EQ(s.until("readyok"), "\nreadyok\n");  // after the start-up's empty line
+    s.send("uci");
+    std::string reply = s.until("uciok");
+    EXPECT_TRUE(has(reply, "Hash type spin default 2 ") && has(reply, "Threads type spin default 3 ")) << reply;
+    s.send("position startpos moves e2e4");
+    s.send("go depth 3");
+    EXPECT_TRUE(blackmove(lastline(s.until("bestmove"), "bestmove")));
     EXPECT_EQ(s.finish(), 0);
 }
 
@@ -313,6 +335,69 @@ TEST(Uci, MateScoresInMovesAndPositionsWithoutMoves) {
     EXPECT_EQ(s.finish(), 0);
 }
 
+// Lines with a mate score for and against the side to move end in the mate;
+// a draw by repetition scored at a node leaves no moves of an older line
+// behind it (Ra3 there would answer a check with a check).
+TEST(Uci, PrintedLinesAreLegalAndMateLinesEndInTheMate) {
+    const char* positions[] = {
+        "fen 8/8/8/8/8/2k5/8/K1q5 w - - 0 1",  // mated next move: Ka2 Qb2
+        "fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1",
+        "fen 1k6/8/1K6/8/8/8/8/2R5 w - - 0 1",
+        "fen 1k6/8/1K6/8/8/8/8/2R5 b - - 0 1",
+        "fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 0",
+        "fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 0 moves d5f6",
+        "fen 8/8/8/8/3k4/8/3K4/3Q4 w - - 0 1",
+        "fen 8/8/4k3/8/2R5/8/4K3/2r5 w - - 0 1 moves e2d2 c1a1",
+    };
+    Workdir w;
+    for (const char* position : positions) {
+        std::string out = w.run(std::string("uci\nposition ") + position + "\ngo depth 8\n");
+        EXPECT_EQ(linefaults(position, out), "") << position;
+        EXPECT_TRUE(has(out, " pv ")) << position << out;
+    }
+    std::string mated = w.run("uci\nposition fen 8/8/8/8/8/2k5/8/K1q5 w - - 0 1\ngo depth 12\n");
+    EXPECT_TRUE(has(mated, " score mate -1 ") && has(mated, " pv a1a2 c1b2\n")) << mated;
+    mated = w.run("xboard\npost\nsetboard 8/8/8/8/8/2k5/8/K1q5 w - - 0 1\nsd 12\ngo\n");
+    EXPECT_TRUE(has(mated, " -9998 ") && has(mated, " Ka2 Qb2+ ")) << mated;
+}
+
+// The next position along the line of a deep search starts above a small
+// depth limit and runs no iteration, and a depth of 1 runs none either:
+// each still shows the move it plays, with the table's line and score.
+TEST(Uci, EverySearchShowsALine) {
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    const std::string start = "fen r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 1";
+    s.send("position " + start);
+    s.send("go depth 9");
+    std::string line = lastline(s.until("bestmove"), "info depth 9 ");
+    std::istringstream in(line.substr(line.find(" pv ") + 4));
+    std::string first, second;
+    in >> first >> second;
+    struct Case {
+        std::string position, go;
+    } cases[] = {{start + " moves " + first + " " + second, "go depth 4"}, {start, "go depth 1"}};
+    for (const Case& c : cases) {
+        s.send("position " + c.position);
+        s.send(c.go);
+        std::string reply = s.until("bestmove");
+        std::string best = lastline(reply, "bestmove ").substr(9, 4);
+        EXPECT_TRUE(has(reply, " pv " + best)) << c.go << "\n" << reply;
+        EXPECT_EQ(linefaults(c.position, reply), "");
+    }
+    EXPECT_EQ(s.finish(), 0);
+}
+
+// Short searches of every kind from endgames full of repetitions and mates,
+// one line and three: every line printed is sound. (Four threads: the
+// threaded tests.)
+TEST(Uci, EveryLineOfManyShortSearchesIsSound) {
+    const std::vector<std::string> gos = {"go depth 1", "go depth 2", "go depth 3", "go depth 4", "go depth 5",
+                                          "go depth 6", "go depth 8", "go nodes 3000", "go movetime 20"};
+    for (int lines : {1, 3}) EXPECT_EQ(endgamefaults(1, lines, gos), "") << lines << " lines";
+}
+
 TEST(Uci, InputDuringASearch) {
     Workdir w;
     Session s(w);
@@ -468,6 +553,68 @@ TEST(Uci, BookMovesOnlyWhileOwnBookIsOnAndNotAnalysing) {
         EXPECT_FALSE(has(reply, "book")) << option << reply;
         EXPECT_TRUE(has(reply, "info depth 2 ")) << option << reply;
         s.send("setoption name UCI_AnalyseMode value false");
+    }
+    EXPECT_EQ(s.finish(), 0);
+}
+
+// The nodes the last line of a search's reply counts.
+long long lastnodes(const std::string& reply) {
+    std::string line = lastline(reply, "info depth ");
+    size_t at = line.find(" nodes ");
+    return at == std::string::npos ? -1 : std::stoll(line.substr(at + 7));
+}
+
+// A front end that sends each position as a FEN keeps the tables: a search
+// of a position set up again, after another, finds the entries of the
+// first, until ucinewgame or Clear Hash empties them, when it searches as
+// the first did. An analysis from a book position overwrites book marks;
+// the book still answers there, also from the FEN of the position.
+TEST(Uci, TablesStayAcrossPositionsAndTheBookStaysUsable) {
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    const std::string a = "position fen r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 1";
+    auto search = [&] {
+        s.send(a);
+        s.send("go depth 7");
+        return lastnodes(s.until("bestmove"));
+    };
+    const long long cold = search();
+    struct Case {
+        const char* between;
+        bool kept;
+    } cases[] = {{"ucinewgame", false},
+                 {"position fen 8/8/4k3/8/2R5/8/4K3/2r5 w - - 0 1\ngo depth 3", true},
+                 {"setoption name Clear Hash", false}};
+    for (const Case& c : cases) {
+        s.send(c.between);
+        if (has(c.between, "\ngo ")) s.until("bestmove");
+        long long nodes = search();
+        if (c.kept)
+            EXPECT_LT(nodes, cold / 2) << c.between;
+        else
+            EXPECT_EQ(nodes, cold) << c.between;
+    }
+    EXPECT_EQ(s.finish(), 0);
+}
+
+TEST(Uci, TheBookAnswersAfterAnAnalysisOfItsPositions) {
+    Workdir w;
+    w.write("obook.txt", "e2e4 e7e5 g1f3\n");
+    Session s(w);
+    handshake(s);
+    s.send("ucinewgame");
+    s.send("position startpos moves e2e4");
+    s.send("setoption name UCI_AnalyseMode value true");
+    s.send("go depth 6");
+    s.until("bestmove");
+    s.send("setoption name UCI_AnalyseMode value false");
+    for (const char* position :
+         {"position startpos moves e2e4", "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"}) {
+        s.send(position);
+        s.send("go depth 6");
+        std::string reply = s.until("bestmove");
+        EXPECT_TRUE(has(reply, "info string book ( e5=0 )\nbestmove e7e5\n")) << position << "\n" << reply;
     }
     EXPECT_EQ(s.finish(), 0);
 }

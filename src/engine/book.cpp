@@ -3,6 +3,7 @@
 // root moves that lead to one.
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include "engine/engine.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
@@ -22,11 +23,21 @@ static Move* findbookmove(int from, int to) {
     return nullptr;
 }
 
-// Marks the current position: the bucket's first entry if it already holds
-// this lock, else the second; move and score are left alone.
+// The positions marked, in the order of marking, to mark them again.
+static HashKey bookkeys[1 << 14];
+static int bookkeycount;
+
+// The slot of the mark of `key`: the bucket's first entry if it already
+// holds this lock, else the second.
+static TtSlot* bookslot(const HashKey& key) {
+    TtSlot* b = hashbucket(key);
+    return ttread(b[0]).lock == key.hi ? b : b + 1;
+}
+
+// Marks the current position; move and score are left alone.
 static void storebookentry() {
-    TtSlot* b = hashbucket();
-    if (ttread(b[0]).lock != positionkey.hi) b++;
+    if (bookkeycount < int(std::size(bookkeys))) bookkeys[bookkeycount++] = positionkey;
+    TtSlot* b = bookslot(positionkey);
     TtEntry e = ttread(*b);
     e.info = 0;
     e.lock = positionkey.hi;
@@ -68,6 +79,7 @@ static void loadline(const char* line) {
 }
 
 void loadbook() {
+    bookkeycount = 0;
     FILE* f = fopen("obook.txt", "r");
     if (!f) {
         printf("Cannot open book.txt \n");
@@ -77,6 +89,11 @@ void loadbook() {
     while (fgets(line, sizeof line, f))
         if (line[0] >= 'a') loadline(line);
     fclose(f);
+}
+
+// Loaded into a cleared table, every mark has no move and score 0.
+void remarkbook() {
+    for (int i = 0; i < bookkeycount; i++) ttwrite(*bookslot(bookkeys[i]), TtEntry{0, bookkeys[i].hi, 0, 0});
 }
 
 bool bookplayable() { return !chess960 && pliesplayed() < BOOKPLIES; }

@@ -313,6 +313,8 @@ static constexpr Command COMMANDS[] = {
     {"variant", variant},          {"uci", ucicommand},           {"bk", call<showbookmoves>},
     {"option", option},            {"memory", memory},            {"exclude", exclude},
     {"include", include},          {"cores", cores},
+    // UCI words that no xboard command shares: the front end speaks UCI.
+    {"setoption", ucicommand},     {"isready", ucicommand},
     // Protocol commands of no use here, accepted without a reply.
     {"rejected", nothing},         {"draw", nothing},             {"ics", nothing},
     {"rating", nothing},

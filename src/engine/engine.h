@@ -43,7 +43,8 @@ void help();
 // Reads one line of the input (see commands.cpp); false at end of input.
 bool readline(char* line, int size, bool& toolong);
 
-// UCI: "uci" hands the rest of the run to ucicommand, which returns false
+// UCI: "uci" (or a first "setoption" or "isready", which it runs as UCI
+// lines) hands the rest of the run to ucicommand, which returns false
 // when the program is to end. During a search the input test is ucipoll
 // (true: stop now) and the thinking lines go out through uciinfo
 // (engine/searchio.h); in xboard mode the input test is xboardpoll.
@@ -92,7 +93,7 @@ int pliesplayed();
 void newgame();
 // Sets up a FEN with its half-move count ("setboard", UCI's "position");
 // false, with the position unchanged, when the FEN reader refuses it.
-bool setupfen(const char* fen);
+bool setupfen(const char* fen, bool keeptables = false);
 // Chess960 on or off ("variant", UCI_Chess960).
 void setvariant(bool fischerandom);
 // "white" and "black"; refused (false, nothing changed) when the side that
@@ -120,6 +121,10 @@ void recordscore(int score);  // the score history alone
 // prints the book moves of the root list and returns one of them (also left
 // in bestmove), or 0.
 void loadbook();
+// Marks the positions of the last load again where searches (analysis,
+// several lines) stored their own entries over the marks, or a cleared
+// table lost them.
+void remarkbook();
 constexpr int BOOKPLIES = 24;  // the book is tried in the game's first plies only
 bool bookplayable();           // standard chess within those plies
 uint32_t choosebookmove();

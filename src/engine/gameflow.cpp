@@ -29,8 +29,8 @@ void newgame() {
 // bounded, the counter stays far from overflow however long play goes on.
 static constexpr int MAXFIFTY = 150;
 
-bool setupfen(const char* fen) {
-    if (!readfen(fen)) return false;
+bool setupfen(const char* fen, bool keeptables) {
+    if (!readfen(fen, keeptables)) return false;
     int halfmoves = 0;
     sscanf(fen, "%*s %*s %*s %*s %d", &halfmoves);
     fifty = std::clamp(halfmoves, 0, MAXFIFTY);

@@ -301,7 +301,7 @@ enum SetupResult { SET_UP, FEN_REFUSED, MOVE_REFUSED };
 SetupResult setup(const char* text) {
     const char* moves = movespart(text);
     if (!strncmp(text, "startpos", 8)) {
-        setupfen(STARTFEN);
+        setupfen(STARTFEN, true);
     } else {
         char fen[LINESIZE];
         size_t n = size_t(moves - 6 - text);
@@ -310,7 +310,7 @@ SetupResult setup(const char* text) {
         // The reader names its refusal itself; the line is finished here,
         // on success with the fields as the front end sent them.
         printf("info string ");
-        if (!setupfen(fen)) {
+        if (!setupfen(fen, true)) {
             printf(" (FEN \"%s\" refused, position not changed)\n", fen);
             fflush(stdout);
             return FEN_REFUSED;
@@ -318,7 +318,6 @@ SetupResult setup(const char* text) {
         printf("position %s\n", fen);
         fflush(stdout);
     }
-    if (isstartposition()) loadbook();
     int made;
     return playmoves(moves, made) ? SET_UP : MOVE_REFUSED;
 }
@@ -379,7 +378,8 @@ int wordcount(const char* p) {
 
 // A game that goes on, or one taken back to a move of its own and played on
 // from there (the reply to a missed ponder move, a take-back), is followed
-// move by move, keeping the tables; any other position is set up afresh.
+// move by move; any other position is set up afresh. Either way the tables
+// stay: a front end may send each position of a game as a FEN.
 void position(const char* text) {
     static char wanted[LINESIZE];
     if (!normalise(text, wanted)) return infostring("position needs startpos or fen, and moves after them");
@@ -557,6 +557,7 @@ bool go(const char* text) {
     bool book = false;
     if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !a.infinite && !a.mate &&
         bookplayable()) {
+        remarkbook();
         printf("info string book ");  // choosebookmove ends the line with the book moves
         book = choosebookmove();
     }
@@ -701,9 +702,10 @@ bool ucicommand(const char* text) {
     // The command loop began with the start position and its book, and
     // moves typed before "uci" belong to no UCI game.
     if (pliesplayed() || !isstartposition()) setup(current);
-    handshake(text);
-    while ((takepending(line) || readinput(line)) && ucirun(line)) {
-    }
+    // Some front ends set their options and ask "isready" before "uci":
+    // such a first line is UCI already, and the handshake waits for "uci".
+    bool on = ucirun(text);
+    while (on && (takepending(line) || readinput(line))) on = ucirun(line);
     protocol = XBOARD;
     return false;
 }

@@ -219,7 +219,7 @@ char castleletter(int right) {
 
 }  // namespace
 
-bool readfen(const char* text) {
+bool readfen(const char* text, bool keeptables) {
     FenFields f;
     if (const char* error = parse(text, f)) {
         std::printf("%s", error);
@@ -248,8 +248,8 @@ bool readfen(const char* text) {
 
     plytop = plystack;
     ply = 1;
-    resetsearchtables();
-    clearevalcache();
+    resetsearchtables(keeptables);
+    if (!keeptables) clearevalcache();
     int score = evaluate();
     for (int& s : recentscores) s = score;
     plystack[0].flags = (plystack[0].flags & 0xFE) | uint32_t(incheck(side));

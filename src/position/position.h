@@ -160,7 +160,10 @@ HashKey computekey();
 
 // FEN. readfen checks the whole text first; it returns false (printing its
 // error) and leaves the previous position untouched when the text is refused.
-bool readfen(const char* text);
+// A new position starts a new game's search tables; `keeptables` keeps the
+// transposition table and the evaluation cache (a UCI front end sets up
+// every position of one game).
+bool readfen(const char* text, bool keeptables = false);
 void writefen(char* buffer);  // at least 90 bytes
 
 // Everything a position consists of, for putting a position back as it was.

@@ -22,8 +22,10 @@ bool timeup() {
             stopsearch = 1;
             return true;
         }
-        // The other threads spend the nodes left as fast as this one.
-        nexttimecheck = std::min(nexttimecheck, stats.nodes + (nodelimit - n) / uint64_t(searchthreads()));
+        // The other threads spend the nodes left as fast as this one; their
+        // counts come in steps, which bound the steps here too.
+        uint64_t left = (nodelimit - n) / uint64_t(searchthreads());
+        nexttimecheck = std::min(nexttimecheck, stats.nodes + (searchthreads() > 1 ? std::max(left, nodestep()) : left));
     }
     if (nowms() <= deadline) {
         if (!inputstop()) return false;
@@ -228,6 +230,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
         if (drawn(*m, p, e)) {
             score = 0;
             stats.nodes++;
+            pvlength[p + 1] = p + 1;  // no child ran: its line is empty, not an older one
         } else {
             int r = reduction(n, *m, e, bonus, pruned);
             score = pruned ? n.futility : child(n, depth + e, r);

@@ -21,6 +21,8 @@ SearchLimits limits;
 int interrupted;
 int multipv = 1;
 PvLine pvlines[MAXMULTIPV];
+// A line with moves was shown in this search.
+static bool shown;
 RootFilter rootfilter;
 
 static bool listed(uint32_t word) {
@@ -74,18 +76,32 @@ static bool tablemove(Move& m) {
     return legalhere(m);
 }
 
+// The legal moves of the current position, from `first` to the end
+// returned: at the root its own list; at the plies walked, which keep no
+// lists of their own, right after the root's, never where a search left the
+// pointers of these plies.
+static Move* walklist(Move*& first, Move* from) {
+    if (ply == 1) {
+        first = movestart[0];
+        return movestart[1];
+    }
+    first = movestart[ply - 1] = from;
+    return genroom() ? genlegal() : from;
+}
+
+// Whether the side to move is checkmated; its moves go after `from`.
+static bool mated(Move* from) {
+    Move* first;
+    return walklist(first, from) == from && incheck(side);
+}
+
 // The mated side's nodes fail low and leave no move in the table: its reply
-// after which the table holds the longest mate still to come, if any. Never
-// at the root, whose list the search keeps in its own order. The plies
-// walked keep no lists of their own, so the replies go right after the
-// root's list, never where a search left the pointers of these plies.
+// after which the table holds the longest mate still to come, if any.
 static bool defence(Move& m) {
-    if (ply < 2) return false;
-    movestart[ply - 1] = movestart[1];
-    if (!genroom()) return false;
-    Move* end = genlegal();
+    Move* first;
+    Move* end = walklist(first, movestart[1]);
     int longest = INFINITE;
-    for (Move* r = movestart[ply - 1]; r < end; r++) {
+    for (Move* r = first; r < end; r++) {
         domove(*r);
         auto e = hashprobe();
         if (e && e->info && e->move && e->score > MATE_BOUND && e->score < longest) {
@@ -97,12 +113,76 @@ static bool defence(Move& m) {
     return longest < INFINITE;
 }
 
+// Whether the legal move `m` mates.
+static bool mates(const Move& m) {
+    domove(m);
+    bool mate = mated(movestart[1]);
+    unmove();
+    return mate;
+}
+
+// A move that mates at once, if there is one: `m` itself when it does.
+static bool matenow(Move& m, bool own) {
+    if (own && legalhere(m) && mates(m)) return true;
+    Move* first;
+    Move* end = walklist(first, movestart[1]);
+    for (Move* r = first; r < end; r++) {
+        domove(*r);
+        bool mate = mated(end);
+        unmove();
+        if (mate) {
+            m = *r;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The mating side's move: the table's when its entry holds a mate (a bound
+// may hold a move that only beat the window), else a move that mates at
+// once, else the one after which the table holds the nearest mate of the
+// side to move.
+static bool attack(Move& m) {
+    auto e = hashprobe();
+    if (e && e->info && e->move && e->score > MATE_BOUND) {
+        m = wordmove(e->move);
+        if (legalhere(m)) return true;
+    }
+    if (matenow(m, false)) return true;
+    Move* first;
+    Move* end = walklist(first, movestart[1]);
+    int nearest = 0;
+    for (Move* r = first; r < end; r++) {
+        domove(*r);
+        auto c = hashprobe();
+        if (c && c->info && ttbound(*c) != BOUND_LOWER && c->score < std::min(nearest, -MATE_BOUND)) {
+            nearest = c->score;
+            m = *r;
+        }
+        unmove();
+    }
+    return nearest < 0;
+}
+
+// The move after the line's own moves: the table's, and on a mate's way the
+// mating side's and the defender's choices above.
+static bool nextknown(Move& m, int mate, bool mating) {
+    if (!mate) return tablemove(m);
+    return mating ? attack(m) : defence(m) || tablemove(m);
+}
+
 void walkpv(const PvLine& line, void (*visit)(const Move& m, int j), void (*made)(int check, int j)) {
     int mate = std::abs(line.score) > MATE_BOUND ? INFINITE - std::abs(line.score) - 1 : 0;
     int target = std::min(std::max(line.length, mate ? mate : iterdepth), MAXPLY);
     for (int j = 1; j <= target && plytop < plystack + PLYSTACK_SIZE - 1; j++) {
         Move m = wordmove(j <= line.length ? line.moves[j - 1] : 0);
-        if (j <= line.length ? !validmove(m) : !(tablemove(m) || (mate && defence(m)))) break;
+        // The side that mates makes the odd moves of a winning line; its last
+        // move is one that mates, whatever the line held there.
+        bool mating = (line.score > 0) == (j % 2 == 1);
+        bool known = mate && mating && j == mate ? matenow(m, j <= line.length)
+                     : j <= line.length      ? legalhere(m)
+                                             : nextknown(m, mate, mating);
+        if (!known) break;
         visit(m, j);
         domove(m);
         int check = incheck(side);
@@ -123,6 +203,7 @@ static void takeline(PvLine& line, int score) {
 
 // Line `index` (1 is the best); the index is shown only with several lines.
 static void thinkingline(const PvLine& line, int index) {
+    shown = true;
     if (protocol == UCI) return uciinfo(line, multipv > 1 ? index : 0, elapsed, BOUND_EXACT);
     printhead(line.score);
     walkpv(line, [](const Move& m, int) { printsan(m); },
@@ -136,6 +217,7 @@ static void thinkingline(const PvLine& line, int index) {
 
 // The line of an iteration that failed high (+++) or low (---).
 static void windowline(int score, int bound) {
+    shown |= bound == BOUND_LOWER;  // with the move that failed high
     if (protocol == UCI) return uciinfo(PvLine{score, 0, {}}, multipv > 1, elapsed, bound);
     printhead(score);
     printf("%s             \n", bound == BOUND_LOWER ? "+++" : "---");
@@ -360,6 +442,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     stopsearch = 0;
     interrupted = 0;
     elapsed = 0;
+    shown = false;
     // A game that has filled the record stack leaves no room to try a move.
     if (plytop >= plystack + PLYSTACK_SIZE - 1) {
         bestmove = 0;
@@ -377,11 +460,15 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     rootalpha = -INFINITE;
     rootbeta = INFINITE;
     int startdepth = 2, state = BOUND_UPPER, exactroot = 0;
+    // What the search knows before an iteration: an exact entry's depth and
+    // score, else the quiescence scores of the root moves.
+    int knowndepth = 1, entryquiet = 0;
     if (fifty < 2) hashnewage();
     auto e = hashprobe();
     if (e && e->info != 0) {
         state = ttbound(*e);
         if (Move* m = findroot(e->move)) {
+            entryquiet = m->score;
             m->score = 9000000 + ttdepth(*e) - (state != BOUND_EXACT);
             if (state == BOUND_EXACT) {
                 result = e->score;
@@ -389,15 +476,20 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
                 rootbeta = std::min(result + 40, INFINITE);
                 hashtouch();
                 exactroot = 1;
+                knowndepth = ttdepth(*e);
                 startdepth = std::abs(result) >= MATE_BOUND ? 2 : std::max(ttdepth(*e), 2);
             }
         }
     }
     sortroot();
     bestmove = moveword(*movestart[0]);
+    const int known = exactroot ? result : movestart[0]->score >= 9000000 ? entryquiet : movestart[0]->score;
     if (protocol == XBOARD)
         printf("move=%d maxtime=%" PRId64 " reserve=%" PRId64 " idepth=%d\n", (halfmoves() + 2) / 2, moveTime,
                reserveTime, startdepth);
+    // Further lines come only after an iteration's first line: from a deep
+    // entry they would all wait for the iteration at its depth.
+    if (multipv > 1) startdepth = std::min(startdepth, 2);
     if (moveTime < 200) startdepth = 1;
     iterdepth = startdepth;
     resetstats();
@@ -504,6 +596,14 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     nexttimecheck = 0;
     nodelimit = 0;
     logblunder(lastalpha, result);
+    // A UCI front end asking for an evaluation gets one even from a search
+    // that ran no iteration (its depth below the entry's) or was stopped in
+    // its first: the move played with what the search knew.
+    if (protocol == UCI && !shown) {
+        iterdepth = knowndepth;
+        elapsed = nowms() - start;
+        thinkingline(PvLine{known, 1, {bestmove}}, 1);
+    }
     if (showboard) printstats(legal);
     if (filtering()) gen();
     return result;

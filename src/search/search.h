@@ -68,8 +68,8 @@ void* tablealloc(size_t bytes);
 // table and returns false when the allocation fails.
 bool hashalloc(uint32_t entries);
 void hashfree();
-// The first slot of the current position's bucket.
-inline TtSlot* hashbucket() { return hashtable + (positionkey.lo & (hashsize - 2)); }
+// The first slot of the bucket of `key`, by default the current position's.
+inline TtSlot* hashbucket(const HashKey& key = positionkey) { return hashtable + (key.lo & (hashsize - 2)); }
 // The current position's entry: the bucket's first slot holding its lock,
 // else the second.
 inline std::optional<TtEntry> hashprobe() {
@@ -125,9 +125,9 @@ extern constinit thread_local int helperthread;
 bool timeup();
 
 // Clears everything a new game must not inherit: history, tries, killers,
-// the principal-variation table, the transposition table and the root
-// moves chosen.
-void resetsearchtables();
+// the principal-variation table, the transposition table (unless kept) and
+// the root moves chosen.
+void resetsearchtables(bool keeptable = false);
 
 // Node types and flags of alphabeta
 constexpr int PV_NODE = 0, CUT_NODE = 1, ALL_NODE = -1;
@@ -201,6 +201,9 @@ bool setthreads(int n);
 void starthelpers(int startdepth, int maxdepth);
 void stophelpers();  // every helper has stopped and parked on return
 bool helpercheck();  // a helper's timeup: true when the search has ended
+// Nodes a thread searches between two looks at the summed count while a
+// node limit is in force with several threads.
+uint64_t nodestep();
 // After stophelpers(): the deepest iteration a helper completed, when it is
 // deeper than `depth`, with its best move and score.
 bool deeperhelper(int depth, uint32_t& move, int& score, int& reached);

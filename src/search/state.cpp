@@ -17,7 +17,7 @@ constinit thread_local uint32_t matekiller[66], killer1[66], killer2[66];
 constinit thread_local int rootalpha, rootbeta, iterdepth;
 // ---- end of per-thread state ----
 
-void resetsearchtables() {
+void resetsearchtables(bool keeptable) {
     std::memset(history, 0, sizeof history);
     for (auto& row : tries)
         for (auto& t : row) t = 1;
@@ -26,7 +26,7 @@ void resetsearchtables() {
     std::memset(matekiller, 0, sizeof matekiller);
     std::memset(killer1, 0, sizeof killer1);
     std::memset(killer2, 0, sizeof killer2);
-    hashclear();
+    if (!keeptable) hashclear();
     rootfilter = RootFilter{};
 }
 

@@ -72,7 +72,7 @@ void copyin() {
     stats = SearchStats{};
     hashfilled = 0;
     stopsearch = 0;
-    nexttimecheck = HELPER_CHECK;
+    nexttimecheck = nodelimit ? nodestep() : HELPER_CHECK;
 }
 
 // Helpers spread over the depths: each skips the iterations of a pattern of
@@ -231,11 +231,16 @@ void stophelpers() {
     for (int i = 0; i < helpercount; i++) hashfilled += helpers[i]->filled.exchange(0, std::memory_order_relaxed);
 }
 
+uint64_t nodestep() { return std::clamp<uint64_t>(nodelimit / (8 * uint64_t(searchthreads())), 16, HELPER_CHECK); }
+
+// Under a node limit each helper also stops by itself once the threads
+// together have spent it: the main thread may be slow to notice on a busy
+// machine, and the others would search on meanwhile.
 bool helpercheck() {
-    nexttimecheck = stats.nodes + HELPER_CHECK;
+    nexttimecheck = stats.nodes + (nodelimit ? nodestep() : HELPER_CHECK);
     self->nodes.store(stats.nodes, std::memory_order_relaxed);
     self->filled.store(hashfilled, std::memory_order_relaxed);
-    if (!stopflag.load(std::memory_order_relaxed)) return false;
+    if (!stopflag.load(std::memory_order_relaxed) && !(nodelimit && searchnodes() >= nodelimit)) return false;
     stopsearch = 1;
     return true;
 }
