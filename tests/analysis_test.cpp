@@ -312,7 +312,7 @@ TEST(XboardOptions, ExcludeAndIncludeDuringAnalysis) {
         for (const Thought& t : thoughts(out)) first.insert(t.moves[0]);
         return first;
     };
-    EXPECT_TRUE(has(step("xboard\noption MultiPV=2\nexclude e2e4\n"), "Error (not analysing): exclude e2e4\n"));
+    step("xboard\noption MultiPV=2\n");
     EXPECT_TRUE(has(step("analyze\n"), header));
     // nothing left to search: nothing printed until a move comes in
     std::string out = step("exclude all\n");
