@@ -65,16 +65,16 @@ TEST(Protocol, EndOfInputAndQEndTheRun) {
 }
 
 // Front ends also stop engines by closing their input (GNOME Chess on "New
-// Game"): a search that nothing but input would end ends then, the lines
-// sent with its start still run, and so does the run.
-TEST(Protocol, EndOfInputEndsSearchesOnlyInputWouldEnd) {
+// Game"): the search ends at once, in UCI with its answer, and so does the
+// run. (Timed searches on several threads: the threads tests.)
+TEST(Protocol, EndOfInputEndsTheSearchAndTheRun) {
     struct Case {
         const char* script;
         const char* searching;  // output that shows the search under way
         const char* then;       // output due once the input has closed
     } cases[] = {
-        {"xboard\nanalyze\nping 1\n", "maxtime=9999999 ", "pong 1\n"},
-        {"xboard\nnew\nhard\nsd 3\ne2e4\nping 1\n", "maxtime=999999 ", "pong 1\n"},  // pondering
+        {"xboard\nanalyze\n", "maxtime=9999999 ", ""},
+        {"xboard\nnew\nhard\nsd 3\ne2e4\n", "maxtime=999999 ", ""},  // pondering
         {"uci\nposition startpos\ngo infinite\n", "info depth 2 ", "bestmove "},
         {"uci\nposition startpos\ngo\n", "info depth 2 ", "bestmove "},
         {"uci\nposition startpos moves e2e4\ngo ponder wtime 9000 btime 9000\n", "info depth 2 ", "bestmove "},
@@ -85,7 +85,7 @@ TEST(Protocol, EndOfInputEndsSearchesOnlyInputWouldEnd) {
         s.send(c.script);
         size_t at = s.waitfor(c.searching);
         ASSERT_NE(at, std::string::npos) << c.script << s.out();
-        EXPECT_EQ(s.out().find(c.then, at), std::string::npos) << c.script << s.out();
+        EXPECT_EQ(s.out().find(c.then, at), *c.then ? std::string::npos : at) << c.script << s.out();
         Transcript r = s.finish(1000);
         EXPECT_EQ(r.status, 0) << c.script;
         EXPECT_NE(r.out.find(c.then, at), std::string::npos) << c.script << r.out;
@@ -139,6 +139,8 @@ TEST(Protocol, ErrorReplies) {
         {"variant crazyhouse", "Error (unsupported variant): variant crazyhouse\n"},
         {"variant", "Error (unsupported variant): variant\n"},
         {"nps 5000", "Error (unknown command): nps\n"},  // the protocol's answer when unsupported
+        {"cores 0", "Error (cores takes 1 to 256): cores 0\n"},
+        {"cores 257\r", "Error (cores takes 1 to 256): cores 257\n"},
         // protocol commands of no use here are taken silently
         {"variant normal", ""},
         {"rejected draw", ""},

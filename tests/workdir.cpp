@@ -37,12 +37,12 @@ std::string Workdir::read(const std::string& file) const {
 
 bool Workdir::exists(const std::string& file) const { return fs::exists(dir / file); }
 
-Transcript Workdir::transcript(const std::string& input, rlim_t memorylimit) const {
+Transcript Workdir::transcript(const std::string& input, rlim_t memorylimit, int ms) const {
     fs::path script = dir;
     script += ".in";  // beside the working directory, not in it
     std::ofstream(script) << input;
     Session session(*this, memorylimit, script.c_str());
-    Transcript t = session.finish();
+    Transcript t = session.finish(ms);
     fs::remove(script);
     return t;
 }

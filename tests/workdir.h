@@ -32,8 +32,9 @@ class Workdir {
     bool exists(const std::string& file) const;
     // The engine's run on the script `input`, read from a file: its
     // searches run to their end. `memorylimit` (bytes, 0 for none) caps the
-    // engine's address space.
-    Transcript transcript(const std::string& input, rlim_t memorylimit = 0) const;
+    // engine's address space; an engine still running after `ms`
+    // milliseconds is killed.
+    Transcript transcript(const std::string& input, rlim_t memorylimit = 0, int ms = 120000) const;
     // The output of a run that must end with exit status 0.
     std::string run(const std::string& input) const;
     std::filesystem::path dir;
