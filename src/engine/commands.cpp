@@ -1,10 +1,10 @@
 // The command loop: reads the front end's lines, runs commands in the order
 // of the table below, and reads everything else as a move.
-#include <algorithm>
-#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include "engine/engine.h"
@@ -309,7 +309,7 @@ static constexpr Command COMMANDS[] = {
     {"quit", quit},                {"q", quit},                   {"exit", call<exitanalysis>},
     {"force", force},              {"white", white},              {"black", black},
     {"st", st},                    {"sd", sd},                    {"go", go},
-    {"g", go},                     {"?", nothing},                  {".", nothing},
+    {"g", go},                     {"?", nothing},                {".", nothing},
     {"result", force},             {"xboard", xboard},            {"hint", call<hint>},
     {"analyze", call<analyze>},    {"undo", undo},                {"remove", removecommand},
     {"post", nothing},             {"nopost", nothing},           {"protover", protover},

@@ -123,9 +123,9 @@ static void searchuntilinput(int64_t time) {
 }
 
 // Any line waiting stops a search, also one that came in the same write as
-// the line that started it, and so does the end of input. A script read
-// from a file runs its searches to their end, all but those that only input
-// ends: they end at once.
+// the line that started it or one the engine's turn has read ahead, and so
+// does the end of input. A script read from a file runs its searches to
+// their end, all but those that only input ends: they end at once.
 int xboardpoll() { return lineahead() || (inputisfile() ? untilinput : inputready() != 0); }
 
 void engineturn() {
