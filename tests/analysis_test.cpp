@@ -261,6 +261,10 @@ TEST(XboardOptions, FeaturesAndSettings) {
         {"memory 20\n",
          {"Hash -spin 16 1 1024", "Eval Cache -spin 4 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
           "Clear Hash -button"}},
+        // blanks around the name and the value do not count
+        {"option Hash = 8\noption  MultiPV =2 \noption Eval Cache= 4\noption  Clear Hash \n",
+         {"Hash -spin 8 1 1024", "Eval Cache -spin 4 1 1024", "MultiPV -spin 2 1 64", "OwnBook -check 1",
+          "Clear Hash -button"}},
     };
     for (const Case& c : cases) {
         out = w.run(std::string("xboard\n") + c.commands + "protover 2\n");
@@ -306,6 +310,46 @@ TEST(XboardOptions, ExclusionsOutlastTheTablesEmptied) {
     }
 }
 
+// The moves chosen belong to the position, whatever the mode: set before
+// "analyze" (a chess library's order), they rule the analysis; set before
+// the engine's own search or "hint", those. A move, a take-back or
+// "include all" brings every move back.
+TEST(XboardOptions, ExcludeAndIncludeBeforeAnySearch) {
+    Workdir w;
+    const std::string queen = std::string("xboard\npost\nsetboard ") + QUEEN + "\nforce\n";
+    std::string out = w.run(queen + "exclude all\ninclude d2d3\nanalyze\n");
+    ASSERT_FALSE(thoughts(out).empty()) << out;
+    for (const Thought& t : thoughts(out)) EXPECT_EQ(t.moves[0], "Rd3") << out;
+    EXPECT_FALSE(has(out, "Error")) << out;
+    struct Case {
+        const char* lines;
+        const char* played;  // "" for any but Rxd5
+    } cases[] = {
+        {"exclude d2d5\nsd 4\ngo\n", ""},
+        {"exclude d2d5\nsd 4\nhint\n", ""},
+        {"exclude d2d5\ninclude all\nsd 4\ngo\n", "move d2d5\n"},
+        {"exclude d2d5\ne1f1\ne8f8\nsd 4\ngo\n", "move d2d5\n"},  // moves reset it
+        {"e1f1\ne8f8\nexclude d2d5\nremove\nsd 4\ngo\n", "move d2d5\n"},  // and take-backs
+        {"exclude all\nsd 4\ngo\n", "\nmove "},  // the engine must still move
+    };
+    for (const Case& c : cases) {
+        out = w.run(queen + c.lines + "ping 1\n");
+        EXPECT_TRUE(has(out, "pong 1\n")) << out;
+        EXPECT_FALSE(has(out, "Error")) << c.lines << out;
+        if (*c.played) {
+            EXPECT_TRUE(has(out, c.played)) << c.lines << out;
+        } else {
+            EXPECT_TRUE(has(out, "\nmove ") || has(out, "\nHint: ")) << c.lines << out;
+            EXPECT_FALSE(has(out, "move d2d5") || has(out, "Hint: Rxd5")) << c.lines << out;
+        }
+    }
+    // refused moves are still told
+    out = w.run("xboard\nexclude e2e5\ninclude\nexclude Nf3\nping 1\n");
+    EXPECT_TRUE(has(out, "\nError (illegal move): exclude e2e5\nError (illegal move): include\n"
+                         "Error (illegal move): exclude Nf3\npong 1\n"))
+        << out;
+}
+
 TEST(XboardOptions, ExcludeAndIncludeDuringAnalysis) {
     Workdir w;
     orlektest::Session s(w);
@@ -329,7 +373,7 @@ TEST(XboardOptions, ExcludeAndIncludeDuringAnalysis) {
         for (const Thought& t : thoughts(out)) first.insert(t.moves[0]);
         return first;
     };
-    EXPECT_TRUE(has(step("xboard\noption MultiPV=2\nexclude e2e4\n"), "Error (not analysing): exclude e2e4\n"));
+    step("xboard\noption MultiPV=2\n");
     EXPECT_TRUE(has(step("analyze\n"), header));
     // nothing left to search: nothing printed until a move comes in
     std::string out = step("exclude all\n");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,16 +65,16 @@ TEST(Protocol, EndOfInputAndQEndTheRun) {
 }
 
 // Front ends also stop engines by closing their input (GNOME Chess on "New
-// Game"): a search that nothing but input would end ends then, the lines
-// sent with its start still run, and so does the run.
-TEST(Protocol, EndOfInputEndsSearchesOnlyInputWouldEnd) {
+// Game"): the search ends at once, in UCI with its answer, and so does the
+// run. (Timed searches on several threads: the threads tests.)
+TEST(Protocol, EndOfInputEndsTheSearchAndTheRun) {
     struct Case {
         const char* script;
         const char* searching;  // output that shows the search under way
         const char* then;       // output due once the input has closed
     } cases[] = {
-        {"xboard\nanalyze\nping 1\n", "maxtime=9999999 ", "pong 1\n"},
-        {"xboard\nnew\nhard\nsd 3\ne2e4\nping 1\n", "maxtime=999999 ", "pong 1\n"},  // pondering
+        {"xboard\nanalyze\n", "maxtime=9999999 ", ""},
+        {"xboard\nnew\nhard\nsd 3\ne2e4\n", "maxtime=999999 ", ""},  // pondering
         {"uci\nposition startpos\ngo infinite\n", "info depth 2 ", "bestmove "},
         {"uci\nposition startpos\ngo\n", "info depth 2 ", "bestmove "},
         {"uci\nposition startpos moves e2e4\ngo ponder wtime 9000 btime 9000\n", "info depth 2 ", "bestmove "},
@@ -84,7 +85,7 @@ TEST(Protocol, EndOfInputEndsSearchesOnlyInputWouldEnd) {
         s.send(c.script);
         size_t at = s.waitfor(c.searching);
         ASSERT_NE(at, std::string::npos) << c.script << s.out();
-        EXPECT_EQ(s.out().find(c.then, at), std::string::npos) << c.script << s.out();
+        EXPECT_EQ(s.out().find(c.then, at), *c.then ? std::string::npos : at) << c.script << s.out();
         Transcript r = s.finish(1000);
         EXPECT_EQ(r.status, 0) << c.script;
         EXPECT_NE(r.out.find(c.then, at), std::string::npos) << c.script << r.out;
@@ -138,6 +139,8 @@ TEST(Protocol, ErrorReplies) {
         {"variant crazyhouse", "Error (unsupported variant): variant crazyhouse\n"},
         {"variant", "Error (unsupported variant): variant\n"},
         {"nps 5000", "Error (unknown command): nps\n"},  // the protocol's answer when unsupported
+        {"cores 0", "Error (cores takes 1 to 256): cores 0\n"},
+        {"cores 257\r", "Error (cores takes 1 to 256): cores 257\n"},
         // protocol commands of no use here are taken silently
         {"variant normal", ""},
         {"rejected draw", ""},
@@ -291,6 +294,151 @@ TEST(GameFlow, GoForceUndoRemove) {
     EXPECT_EQ(count(r.out, "\nmove "), 1u) << r.out;
     EXPECT_LT(r.out.find("\nmove "), r.out.find("pong 1"));
     EXPECT_NE(r.out.find("RNBQKBNR w KQkq - 00 NULL"), std::string::npos) << r.out;
+}
+
+// A search of the engine's own under way after 1. e4 e5 (the engine plays
+// white, 20 seconds a move); the session and where its output stands.
+struct Thinking {
+    Workdir w;
+    orlektest::Session s{w};
+    size_t at;
+    Thinking() {
+        s.send("xboard\nforce\ne2e4\ne7e5\nst 20\ngo\n");
+        at = s.waitfor("\n 2 ");
+    }
+};
+
+// A line that ends the engine's turn (a take-back, a new game, a set-up,
+// the game's end) cancels the move searched for: it is neither played nor
+// printed, and the line runs on the position as it was. Any other line
+// lets the engine move first. "force" after each line makes sure no
+// search that the line started plays either.
+TEST(GameFlow, LinesThatEndTheEnginesTurnCancelItsMove) {
+    const char* offturn[] = {"force", "new", "undo", "remove", "setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1",
+                             "edit", "result 1-0 {White wins}", "white", "black", "analyze"};
+    for (const char* line : offturn) {
+        Thinking t;
+        ASSERT_NE(t.at, std::string::npos) << t.s.out();
+        t.s.send(std::string(line) + "\nforce\nping 1\n");
+        EXPECT_NE(t.s.waitfor("pong 1\n", t.at, 5000), std::string::npos) << line << t.s.out();
+        t.s.send("exit\nd\nping 2\n");
+        Transcript r = t.s.finish();
+        EXPECT_EQ(r.out.find("\nmove "), std::string::npos) << line << r.out;
+        if (!strcmp(line, "undo")) {
+            EXPECT_NE(r.out.find("\nrnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 00 e2e4"),
+                      std::string::npos)
+                << r.out;
+        }
+    }
+    const char* ending[] = {"quit", "q", nullptr};  // nullptr: the end of input
+    for (const char* line : ending) {
+        Thinking t;
+        ASSERT_NE(t.at, std::string::npos) << t.s.out();
+        if (line) t.s.send(std::string(line) + "\n");
+        Transcript r = t.s.finish(3000);
+        EXPECT_EQ(r.status, 0) << (line ? line : "end of input");
+        EXPECT_EQ(r.out.find("\nmove "), std::string::npos) << (line ? line : "end of input") << r.out;
+    }
+    const char* moving[] = {"time 5000", "otim 5000", "ping 3", "post", "hint", "?", "hello", "exit", "."};
+    for (const char* line : moving) {
+        Thinking t;
+        ASSERT_NE(t.at, std::string::npos) << t.s.out();
+        t.s.send(std::string(line) + "\nforce\nping 1\n");
+        size_t pong = t.s.waitfor("pong 1\n", t.at, 5000);
+        ASSERT_NE(pong, std::string::npos) << line << t.s.out();
+        size_t move = t.s.out().find("\nmove ", t.at);
+        EXPECT_LT(move, pong) << line << t.s.out();
+        if (!strcmp(line, "ping 3")) {
+            EXPECT_LT(move, t.s.out().find("pong 3\n", t.at)) << t.s.out();
+        }
+    }
+}
+
+// GNOME Chess takes a move back while the engine thinks with "force" and
+// "undo", in one write or one after the other; the game goes on from the
+// position before the move taken back.
+TEST(GameFlow, TakeBackDuringTheEnginesSearch) {
+    for (const char* writes : {"force\nundo\n", "force\n|undo\n"}) {
+        Workdir w;
+        orlektest::Session s(w);
+        s.send("xboard\nrandom\nst 20\nforce\ng2g4\ngo\n");
+        ASSERT_NE(s.waitfor("\n 2 "), std::string::npos) << s.out();
+        for (std::string rest = writes; !rest.empty();) {
+            size_t bar = rest.find('|');
+            s.send(rest.substr(0, bar));
+            rest = bar == std::string::npos ? "" : rest.substr(bar + 1);
+            s.idle(200);
+        }
+        s.send("d\nping 1\n");
+        EXPECT_NE(s.waitfor("pong 1\n"), std::string::npos) << s.out();
+        s.send("quit\n");
+        Transcript r = s.finish();
+        EXPECT_EQ(r.out.find("\nmove "), std::string::npos) << writes << r.out;
+        EXPECT_NE(r.out.find("\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 00 NULL"), std::string::npos)
+            << writes << r.out;
+    }
+}
+
+// xboard's Move Now: "?" ends the engine's search at once and the engine
+// moves, keeping its side: the opponent's reply gets its next move. When
+// the engine is not thinking "?" does nothing.
+TEST(GameFlow, MoveNowKeepsTheEnginePlaying) {
+    Thinking t;
+    ASSERT_NE(t.at, std::string::npos) << t.s.out();
+    t.s.send("?\n");
+    size_t move = t.s.waitfor("\nmove ", t.at, 3000);
+    ASSERT_NE(move, std::string::npos) << t.s.out();
+    t.s.waitfor("\n", move + 1);
+    t.s.send("a7a6\n");  // legal whatever white played
+    size_t next = t.s.waitfor("\n 2 ", move, 5000);
+    ASSERT_NE(next, std::string::npos) << "no search after the reply\n" << t.s.out();
+    t.s.send("?\n");
+    EXPECT_NE(t.s.waitfor("\nmove ", next, 3000), std::string::npos) << t.s.out();
+    t.s.finish(0);
+    EXPECT_EQ(play("xboard\n?\nping 1\n").out, "\npong 1\n");
+    Transcript r = play("xboard\nnew\nsd 2\n?\ne2e4\nping 1\n");
+    EXPECT_NE(r.out.find("\nmove "), std::string::npos) << r.out;
+}
+
+// Lines a front end writes together: the first stops the search, and those
+// after it, already read into the engine's buffer, are input waiting too;
+// each batch is answered within a second. In UCI the lines of the batch
+// act during the search.
+TEST(Protocol, LinesWrittenTogetherAreAllInputWaiting) {
+    struct Case {
+        const char* start;
+        const char* searching;  // shows the search under way
+        const char* batch;      // written at once
+        const char* answer;
+    } cases[] = {
+        {"xboard\npost\nanalyze\n", "\n 3 ", ".\nexit\nping 7\n", "pong 7\n"},
+        {"xboard\npost\nanalyze\n", "\n 3 ", "e2e4\nping 7\n", "pong 7\n"},
+        {"xboard\npost\nanalyze\n", "\n 3 ", "post\nping 7\n", "pong 7\n"},
+        {"xboard\npost\nanalyze\n", "\n 3 ", "ping 6\nping 7\n", "pong 7\n"},
+        // pondering: the opponent's move comes with a ping, or xboard's flag
+        // falls right after and it ends the game
+        {"xboard\nnew\nhard\nst 1\nping 1\n", "pong 1", "e2e4\nping 5\n", "pong 5\n"},
+        {"xboard\nnew\nhard\nst 1\nping 1\n", "pong 1", "e2e4\nresult 1-0 {Black forfeits on time}\nforce\nping 5\n", "pong 5\n"},
+        {"uci\nposition startpos\n", "uciok", "go infinite\nstop\n", "bestmove "},
+        {"uci\n", "uciok", "position startpos moves e2e4\ngo ponder wtime 1000 btime 1000\nponderhit\n", "bestmove "},
+        {"uci\n", "uciok", "position startpos moves e2e4\ngo infinite\nstop\n", "bestmove "},
+    };
+    for (const Case& c : cases) {
+        Workdir w;
+        orlektest::Session s(w);
+        s.send(c.start);
+        size_t at = s.waitfor(c.searching);
+        ASSERT_NE(at, std::string::npos) << c.start << s.out();
+        s.idle(200);
+        at = s.out().size();
+        s.send(c.batch);
+        size_t answer = s.waitfor(c.answer, at, 1000);
+        EXPECT_NE(answer, std::string::npos) << c.batch << "no answer within a second\n" << s.out().substr(at);
+        if (!strncmp(c.batch, ".\nexit", 7) && answer != std::string::npos) {
+            s.idle(300);  // no analysis after "exit"
+            EXPECT_EQ(s.out().find("maxtime=", answer), std::string::npos) << s.out().substr(at);
+        }
+    }
 }
 
 TEST(GameFlow, TimePerMoveAndDepthLimit) {

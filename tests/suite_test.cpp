@@ -1,6 +1,7 @@
 // EPD suites through the built engine, and the move texts the runner
 // compares with a suite's answers.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,19 @@ TEST(Suite, QuiescenceAndEvaluationModesSumWithoutJudging) {
         EXPECT_NE(out.find("Avg Depth = 0.0 Avg Selec = 0.0 Avg Quies = 0.0 Avg EBF = 0.0\n"), std::string::npos);
         EXPECT_EQ(out.find("Material:  \t") != std::string::npos, depth[0] == '0') << out;
     }
+}
+
+// A crowded position whose capture tree takes minutes to search out: the
+// quiescence mode stops it at the suite's time, as the search mode does.
+TEST(Suite, QuiescenceModeKeepsToTheTime) {
+    Workdir w;
+    w.write("tests/crowd.epd", "k7/8/qrqrqrqr/RQRQRQRQ/rqrq4/QRQRQ3/8/K7 w - - bm Qa1;\n");
+    auto started = std::chrono::steady_clock::now();
+    orlektest::Transcript t = w.transcript("xboard\nrunsuite crowd 300 1\nping 1\n", 0, 10000);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(t.status, 0) << "still running after 10 s";
+    EXPECT_NE(t.out.find("pong 1\n"), std::string::npos) << t.out;
+    EXPECT_LT(seconds, 5.0);
 }
 
 // The evaluation mode's term table over one position holds what the "e"

@@ -3,6 +3,7 @@
 // program of its own, labelled "threads", which the ThreadSanitizer build
 // runs; fixed depths and short waits keep it quick under the sanitizer.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <csignal>
 #include <sstream>
 #include <string>
@@ -278,6 +279,38 @@ TEST(ThreadedEngine, QuitEndOfInputAndSigtermEndEveryThread) {
             EXPECT_EQ(t.status, 0) << c.name;
         }
         EXPECT_EQ(t.out.find("terminate"), std::string::npos) << c.name;
+    }
+}
+
+// Once the front end has closed the input no search may outlive it, however
+// long its limits: it ends at once with four threads searching, in UCI with
+// its answer, and the program ends. (The engine's own move in xboard is not
+// played: nobody is left to receive it.)
+TEST(ThreadedEngine, EndOfInputEndsEverySearchAtOnce) {
+    struct Case {
+        const char* start;
+        const char* searching;  // shows the search under way
+    } cases[] = {
+        {"uci\nsetoption name Threads value 4\nposition startpos\ngo mate 30\n", "info depth 4 "},
+        {"uci\nsetoption name Threads value 4\nposition startpos\ngo depth 30\n", "info depth 4 "},
+        {"uci\nsetoption name Threads value 4\nposition startpos\ngo nodes 10000000000\n", "info depth 4 "},
+        {"uci\nsetoption name Threads value 4\nposition startpos\ngo movetime 600000\n", "info depth 4 "},
+        {"xboard\npost\ncores 4\nsd 40\ngo\n", "\n 4 "},
+        {"xboard\npost\ncores 4\nst 600\ngo\n", "\n 4 "},
+    };
+    for (const Case& c : cases) {
+        Workdir w;
+        Session s(w);
+        s.send(c.start);
+        size_t at = s.waitfor(c.searching);
+        ASSERT_NE(at, std::string::npos) << c.start << s.out();
+        auto closed = std::chrono::steady_clock::now();
+        orlektest::Transcript t = s.finish(1000);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count();
+        EXPECT_EQ(t.status, 0) << c.start << "still running a second after the end of input";
+        EXPECT_LT(seconds, 1.0) << c.start;
+        bool uci = t.out.rfind("uci", 0) == 0 || t.out.find("uciok") != std::string::npos;
+        EXPECT_EQ(movesof(t.out.substr(at), uci ? "bestmove" : "move").size(), uci ? 1u : 0u) << c.start << t.out;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "workdir.h"
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <cerrno>
@@ -36,13 +37,17 @@ std::string Workdir::read(const std::string& file) const {
 
 bool Workdir::exists(const std::string& file) const { return fs::exists(dir / file); }
 
-Transcript Workdir::transcript(const std::string& input, rlim_t memorylimit) const {
-    Session session(*this, memorylimit);
-    session.send(input);
-    return session.finish();
+Transcript Workdir::transcript(const std::string& input, rlim_t memorylimit, int ms) const {
+    fs::path script = dir;
+    script += ".in";  // beside the working directory, not in it
+    std::ofstream(script) << input;
+    Session session(*this, memorylimit, script.c_str());
+    Transcript t = session.finish(ms);
+    fs::remove(script);
+    return t;
 }
 
-Session::Session(const Workdir& w, rlim_t memorylimit) {
+Session::Session(const Workdir& w, rlim_t memorylimit, const char* script) {
     int in[2], out[2];
     if (pipe(in) || pipe(out)) {
         ADD_FAILURE() << "pipe failed";
@@ -56,7 +61,9 @@ Session::Session(const Workdir& w, rlim_t memorylimit) {
     if (pid == 0) {
         std::signal(SIGPIPE, SIG_DFL);
         if (chdir(w.dir.c_str())) _exit(127);
-        dup2(in[0], 0);
+        int file = script ? open(script, O_RDONLY) : -1;
+        if (script && file < 0) _exit(127);
+        dup2(script ? file : in[0], 0);
         dup2(out[1], 1);
         close(in[0]), close(in[1]), close(out[0]), close(out[1]);
         if (memorylimit) {

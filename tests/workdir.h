@@ -1,6 +1,7 @@
 // Runs of the built engine for transcript tests: a scratch working directory
-// of its own (small tables, an empty book, a tests/ folder), a script fed on a
-// pipe and closed, and everything the engine wrote with its exit status.
+// of its own (small tables, an empty book, a tests/ folder), a script read
+// from a file, as scripts are, or lines fed on a pipe, and everything the
+// engine wrote with its exit status.
 #pragma once
 #include <sys/resource.h>
 #include <filesystem>
@@ -29,8 +30,11 @@ class Workdir {
     void write(const std::string& file, const std::string& text) const;
     std::string read(const std::string& file) const;
     bool exists(const std::string& file) const;
-    // `memorylimit` (bytes, 0 for none) caps the engine's address space.
-    Transcript transcript(const std::string& input, rlim_t memorylimit = 0) const;
+    // The engine's run on the script `input`, read from a file: its
+    // searches run to their end. `memorylimit` (bytes, 0 for none) caps the
+    // engine's address space; an engine still running after `ms`
+    // milliseconds is killed.
+    Transcript transcript(const std::string& input, rlim_t memorylimit = 0, int ms = 120000) const;
     // The output of a run that must end with exit status 0.
     std::string run(const std::string& input) const;
     std::filesystem::path dir;
@@ -40,7 +44,8 @@ class Workdir {
 // what it expects in the output, and sends the next line.
 class Session {
   public:
-    explicit Session(const Workdir& w, rlim_t memorylimit = 0);
+    // With a `script` file the engine reads that instead of the pipe.
+    explicit Session(const Workdir& w, rlim_t memorylimit = 0, const char* script = nullptr);
     ~Session();
     // Writes all of `text`, taking in the engine's output meanwhile so that
     // neither pipe can fill up.

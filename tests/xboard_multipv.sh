@@ -4,6 +4,10 @@
 # once in UCI through Polyglot (-fUCI), headless. Winning the queen is the
 # only good move there, so a single line would name nothing else: the debug
 # log must show a depth with three lines whose first moves differ.
+# Then xboard analyses a short game move by move (Analyze File mode): it
+# enters each move while the engine analyses the position before it, and
+# the log must show a new analysis with thinking lines after every move
+# entered, and none after "exit".
 #
 #   tests/xboard_multipv.sh ENGINE SOURCE_DIR
 set -u
@@ -53,4 +57,31 @@ for protocol in xboard uci; do
         fail=1
     fi
 done
+
+printf '[Event "analysis"]\n[White "a"]\n[Black "b"]\n[Result "*"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *\n' >"$dir/game.pgn"
+log="$dir/file.debug"
+# A move a second, and the game is through in about seven.
+HOME="$dir/home" xvfb-run -a timeout -k 5 12 xboard \
+    -fcp "$engine" -fd "$dir/engine" -lgf "$dir/game.pgn" -mode AnalyzeFile -timeDelay 1 \
+    -saveSettingsFile "$dir/xboardrc" -saveSettingsOnExit false \
+    -debug -nameOfDebugFile "$log" >"$dir/file.out" 2>&1
+# Per move entered after "analyze": an analysis header and a thinking line
+# (depth, score, time, nodes, moves) before the next move; no header after
+# "exit". Prints the moves entered, those without analysis, and the late
+# headers.
+read -r entered unanalysed late < <(awk '
+    function check() { if (move && !(header && thought)) bad = bad "," move; move = "" }
+    / >first : analyze$/ { analysing = 1; next }
+    / >first : exit$/ { check(); analysing = 0; exited = 1; next }
+    analysing && / >first : [a-h][1-8][a-h][1-8][qrbn]?$/ { check(); move = $NF; header = thought = 0; n++; next }
+    / <first : move=[0-9]+ maxtime=9999999 / { if (exited) lateheaders++; else if (move) header = 1; next }
+    move && header && /<first : +[0-9]+ +[-+]?[0-9]+ +[0-9]+ +[0-9]+ +[^ ]/ { thought = 1 }
+    END { print n + 0, (bad == "" ? "-" : substr(bad, 2)), lateheaders + 0 }' "$log" 2>/dev/null)
+if [ "${entered:-0}" -ge 5 ] && [ "$unanalysed" = - ] && [ "$late" = 0 ]; then
+    echo "analyse file: analysed after each of the $entered moves entered"
+else
+    echo "FAIL: analyse file: ${entered:-0} moves entered, not analysed after: ${unanalysed:-?}, analyses after exit: ${late:-?}"
+    grep 'first' "$log" 2>/dev/null | grep -v '<first : *[0-9]' | tail -30
+    fail=1
+fi
 exit "$fail"

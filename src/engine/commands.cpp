@@ -1,5 +1,8 @@
 // The command loop: reads the front end's lines, runs commands in the order
 // of the table below, and reads everything else as a move.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -126,14 +129,23 @@ static const char* command(const char* line, char* buffer, size_t size) {
     return buffer;
 }
 
-// "option NAME=VALUE", or "option NAME" for a button.
+// The text without the blanks around it, cut off in place.
+static char* trimmed(char* text) {
+    text += strspn(text, " \t");
+    size_t n = strlen(text);
+    while (n && (text[n - 1] == ' ' || text[n - 1] == '\t')) text[--n] = 0;
+    return text;
+}
+
+// "option NAME=VALUE", or "option NAME" for a button; blanks around the
+// name and the value do not count.
 static bool option(const char* line) {
     char text[256], why[256], shown[256];
-    snprintf(text, sizeof text, "%s", line + strspn(line + 6, " ") + 6);
+    snprintf(text, sizeof text, "%s", line + 6);
     text[strcspn(text, "\r\n")] = 0;
     char* value = strchr(text, '=');
     if (value) *value++ = 0;
-    if (setengineoption(text, value ? value : "", why, sizeof why))
+    if (setengineoption(trimmed(text), value ? trimmed(value) : "", why, sizeof why))
         replyerror(*why ? why : "no room", command(line, shown, sizeof shown), "");
     return true;
 }
@@ -149,13 +161,12 @@ static bool memory(const char* line) {
 }
 
 // "exclude MOVE", "include MOVE", "exclude all", "include all": the root
-// moves the analysis may try.
+// moves the next searches of this position may try (analysis, the engine's
+// move, "hint"); a new position has them all again.
 static bool rootset(const char* line, void (*one)(uint32_t), int only) {
     char word[16] = "", arg[256] = "", shown[256];
     sscanf(line, "%15s %255s", word, arg);
-    if (!analysisMode) {
-        replyerror("not analysing", command(line, shown, sizeof shown), "");
-    } else if (!strcmp(arg, "all")) {
+    if (!strcmp(arg, "all")) {
         rootfilter = RootFilter{};
         rootfilter.only = only;
     } else if (uint32_t move = legalmove(arg)) {
@@ -171,8 +182,9 @@ static bool include(const char* line) { return rootset(line, rootinclude, 0); }
 
 static bool cores(const char* line) {
     int n;
+    char shown[256];
     if (!readnumber(line, "cores %d", n) || n < 1 || n > MAXTHREADS)
-        replyerror("cores takes 1 to 256", line, "");
+        replyerror("cores takes 1 to 256", command(line, shown, sizeof shown), "");
     else
         threadcount(n);
     return true;
@@ -297,7 +309,7 @@ static constexpr Command COMMANDS[] = {
     {"quit", quit},                {"q", quit},                   {"exit", call<exitanalysis>},
     {"force", force},              {"white", white},              {"black", black},
     {"st", st},                    {"sd", sd},                    {"go", go},
-    {"g", go},                     {"?", force},                  {".", nothing},
+    {"g", go},                     {"?", nothing},                {".", nothing},
     {"result", force},             {"xboard", xboard},            {"hint", call<hint>},
     {"analyze", call<analyze>},    {"undo", undo},                {"remove", removecommand},
     {"post", nothing},             {"nopost", nothing},           {"protover", protover},
@@ -368,6 +380,70 @@ bool readline(char* line, int size, bool& toolong) {
     return true;
 }
 
+int inputready() {
+    int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags < 0) return 0;
+    fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK);
+    int c = getc(stdin);
+    fcntl(STDIN_FILENO, F_SETFL, flags);
+    if (c != EOF) {
+        ungetc(c, stdin);
+        return 1;
+    }
+    // The end stays marked, so that the next read sees it too (a terminal's
+    // end-of-file key is read only once); the failed read is forgotten.
+    if (feof(stdin)) return -1;
+    clearerr(stdin);
+    return 0;
+}
+
+// Only a pipe, a socket or a terminal has a writer that may still send
+// more; anything else (a file, /dev/null, no input at all) holds all it
+// ever will.
+bool inputisfile() {
+    struct stat st;
+    if (fstat(STDIN_FILENO, &st) != 0) return true;
+    return !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && !isatty(STDIN_FILENO);
+}
+
+// The line that stopped the engine's own search, read ahead to see whether
+// the engine may still play its move; the loop runs it next.
+static char aheadline[256];
+static enum { NOTHING_AHEAD, LINE_AHEAD, LONG_LINE_AHEAD, END_AHEAD } ahead;
+
+// The next line of the loop: the one read ahead, else a new one.
+static bool nextline(char* line, bool& toolong) {
+    if (ahead == NOTHING_AHEAD) return readline(line, 256, toolong);
+    bool more = ahead != END_AHEAD;
+    toolong = ahead == LONG_LINE_AHEAD;
+    memcpy(line, aheadline, sizeof aheadline);
+    ahead = NOTHING_AHEAD;
+    return more;
+}
+
+// These end the engine's turn: a move played after them would be made in a
+// game that has moved on (GNOME Chess's take-back sends "force" and "undo"
+// while the engine thinks).
+static constexpr const char* OFFTURN[] = {"force", "new",   "undo",  "remove",  "setboard", "edit",
+                                          "result", "white", "black", "analyze", "quit",     "q"};
+
+bool lineahead() { return ahead != NOTHING_AHEAD; }
+
+bool stoppedoffturn() {
+    if (ahead == NOTHING_AHEAD) {
+        bool toolong = false;
+        ahead = !readline(aheadline, sizeof aheadline, toolong) ? END_AHEAD
+                : toolong                                      ? LONG_LINE_AHEAD
+                                                               : LINE_AHEAD;
+    }
+    char word[256];
+    if (ahead == END_AHEAD) return true;
+    if (ahead == LONG_LINE_AHEAD || sscanf(aheadline, "%255s", word) != 1) return false;
+    for (const char* off : OFFTURN)
+        if (!strcmp(word, off)) return true;
+    return false;
+}
+
 // Runs one line; returns false when the loop is to end.
 static bool runline(const char* line) {
     char word[256];
@@ -392,12 +468,12 @@ void commandloop() {
     analysisMode = 0;
     char line[256];
     for (;;) {
-        if (side == engineSide) {
+        if (side == engineSide && !lineahead()) {
             engineturn();
         } else {
             if (analysisMode) analysissearch();
             bool toolong = false;
-            if (!readline(line, sizeof line, toolong)) return;
+            if (!nextline(line, toolong)) return;
             if (toolong) {
                 line[16] = 0;
                 replyerror("line too long", line, "...");

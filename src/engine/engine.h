@@ -42,6 +42,17 @@ bool roomformove();
 void help();
 // Reads one line of the input (see commands.cpp); false at end of input.
 bool readline(char* line, int size, bool& toolong);
+// Whether input can be read without waiting, whether it lies in the input
+// stream's buffer already or on the descriptor: 1 yes, 0 no, -1 end of input.
+int inputready();
+// Input read from a file: a script, whose lines are all there from the
+// start and whose end does not mean that the front end has gone.
+bool inputisfile();
+// After input stopped the engine's own search: reads the line that stopped
+// it (the command loop runs it next) and tells whether it takes the engine
+// off the move, so that its move is not played; so does the end of input.
+bool stoppedoffturn();
+bool lineahead();  // that line, read and not yet run
 
 // UCI: "uci" (or a first "setoption" or "isready", which it runs as UCI
 // lines) hands the rest of the run to ucicommand, which returns false

@@ -94,10 +94,11 @@ static void gameresult(const char* text) {
 // bare kings or a single minor piece end the game here.
 static bool deadposition() { return nomatingmaterial() && material[WHITE] + material[BLACK] <= 3; }
 
-// Whether the side to move has a legal move in the root list.
-static bool canmove() {
+// Whether the side to move has a legal move in the root list (`chosen`:
+// one of the root moves chosen).
+static bool canmove(bool chosen = false) {
     for (Move* m = movestart[0]; m < movestart[1]; m++)
-        if (keepskingsafe(*m)) return true;
+        if (keepskingsafe(*m) && (!chosen || rootallowed(moveword(*m)))) return true;
     return false;
 }
 
@@ -112,8 +113,7 @@ static void nomoveresult(int score) {
         gameresult("1/2-1/2 {stalemate}\n");
 }
 
-// Analysis and pondering: searches that only input ends, and so also the
-// end of input; the command loop then runs the lines already read and ends.
+// Analysis and pondering: searches that only input ends.
 static int untilinput;
 
 static void searchuntilinput(int64_t time) {
@@ -122,19 +122,28 @@ static void searchuntilinput(int64_t time) {
     untilinput = 0;
 }
 
-int xboardpoll() { return inputwaiting() || (untilinput && endofinput()); }
+// Any line waiting stops a search, also one that came in the same write as
+// the line that started it or one the engine's turn has read ahead, and so
+// does the end of input. A script read from a file runs its searches to
+// their end, all but those that only input ends: they end at once.
+int xboardpoll() { return lineahead() || (inputisfile() ? untilinput : inputready() != 0); }
 
 void engineturn() {
-    // Several lines asked for are several lines searched.
-    bool book = ownbook && multipv == 1 && bookplayable() && choosebookmove();
+    // Several lines asked for are several lines searched, and root moves
+    // chosen are a search's.
+    bool chosen = rootfilter.only || rootfilter.count;
+    bool book = ownbook && multipv == 1 && !chosen && bookplayable() && choosebookmove();
     int score = 0;
     if (!book) {
         if (deadposition()) return gameresult("1/2-1/2 {Draw by Lack of Force}\n");
         if (repetitions() >= 2) return gameresult("1/2-1/2 {Draw by Repetition}\n");
         if (fifty == 100) return gameresult("1/2-1/2 {Draw by Fifty Move Rule}\n");
         if (!roomformove()) return gameresult("1/2-1/2 {Game too long}\n");
+        // The engine must move: excluded moves that leave none are all back.
+        if (chosen && !canmove(true)) rootfilter = RootFilter{};
         int64_t reserve = allocatetime();
         score = search(moveTime, reserve, maxDepth);
+        if (interrupted && stoppedoffturn()) return;
         aftersearch(score);
         if (!bestmove) return nomoveresult(score);
     }
@@ -168,10 +177,8 @@ void analyze() {
     engineSide = NO_SIDE;
 }
 
-void exitanalysis() {
-    analysisMode = 0;  // the engine stays in force mode
-    rootfilter = RootFilter{};
-}
+// The engine stays in force mode; the moves chosen stay with the position.
+void exitanalysis() { analysisMode = 0; }
 
 // Any line arriving stops the search; a search that ends by itself (a mate
 // found, a single move, the depth limit) waits for the next line, after

@@ -27,7 +27,7 @@ static constexpr char HELPTEXT[] =
     "                      option Clear Hash empties the tables\n"
     "  memory M            both tables within M megabytes\n"
     "  exclude MOVE, include MOVE, exclude all, include all\n"
-    "                      the root moves the analysis tries\n"
+    "                      the root moves searches of this position try\n"
     "  xboard              no board display after each move\n"
     "  post, nopost, computer, random, accepted, .   no effect\n"
     "  rejected, draw, ics, rating   no effect\n"

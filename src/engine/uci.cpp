@@ -3,9 +3,7 @@
 // allocation and search, and the engine's UCI output. Input that arrives
 // during a search is read by the search's input test: "isready", "stop",
 // "ponderhit" and "quit" act at once, everything else waits for the end.
-#include <fcntl.h>
 #include <strings.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -118,23 +116,6 @@ bool readinput(char* out) {
     }
 }
 
-// Whether input can be read without waiting, whether it lies in the input
-// stream's buffer already or on the descriptor: 1 yes, 0 no, -1 end of input.
-int inputready() {
-    int flags = fcntl(STDIN_FILENO, F_GETFL);
-    if (flags < 0) return 0;
-    fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK);
-    int c = getc(stdin);
-    fcntl(STDIN_FILENO, F_SETFL, flags);
-    if (c != EOF) {
-        ungetc(c, stdin);
-        return 1;
-    }
-    int end = feof(stdin);
-    clearerr(stdin);
-    return end ? -1 : 0;
-}
-
 void isready(const char*) {
     printf("readyok\n");
     fflush(stdout);
@@ -172,10 +153,11 @@ bool duringsearch(const char* text) {
     return false;
 }
 
-// End of input during a search that only "stop" could end: nothing can
-// stop it any more, so it ends here; the lines put aside still run.
+// End of input: the front end has gone, and the search ends here with its
+// answer; the lines put aside still run. A script read from a file runs its
+// searches to their end, all but those that only "stop" could end.
 void inputended() {
-    if (running.endless) halt();
+    if (running.endless || !inputisfile()) halt();
 }
 
 // Holds the answer of an infinite or ponder search that ended by itself

@@ -133,10 +133,8 @@ void resetsearchtables(bool keeptable = false);
 constexpr int PV_NODE = 0, CUT_NODE = 1, ALL_NODE = -1;
 constexpr int NULL_OK = 4, REUSE_LIST = 8;
 
-// Clock and input
-int64_t nowms();     // monotonic wall clock in milliseconds
-int inputwaiting();  // 1 when unread data waits on a terminal or pipe stdin
-int endofinput();    // 1 when no input can come beyond what has arrived
+// Clock
+int64_t nowms();  // monotonic wall clock in milliseconds
 
 // Driver
 // Limits a protocol may set for the next search besides its time and depth;

@@ -116,6 +116,17 @@ int searchposition(const char* line, int time, int depth, Answer kind, const cha
     return score;
 }
 
+// The capture tree of a crowded position can be vast: the clock and the
+// input end it as they end a search.
+int quiesceposition(int time) {
+    stopsearch = 0;
+    deadline = nowms() + time;
+    nexttimecheck = stats.nodes + 1;
+    int score = qsearch(-INFINITE, INFINITE);
+    nexttimecheck = 0;
+    return score;
+}
+
 int evaluateposition(Totals& t) {
     // The FEN reader has just evaluated the position: without the clear the
     // cache would answer and leave the terms untouched.
@@ -220,8 +231,7 @@ void runsuite(const char* name, int time, int depth) {
         if (depth > 1) {
             score = searchposition(line, time, depth, kind, expected, t, files.wrong);
         } else if (depth == 1) {
-            stopsearch = 0;
-            score = qsearch(-INFINITE, INFINITE);
+            score = quiesceposition(time);
         } else {
             score = evaluateposition(t);
         }
@@ -229,7 +239,7 @@ void runsuite(const char* name, int time, int depth) {
         t.positions++;
         t.sum += side == WHITE ? score : -score;
         t.balance += side == WHITE ? 1 : -1;
-        if (inputwaiting()) break;
+        if (inputstop()) break;
     }
     summary(t, start, depth, files.results);
 }
