@@ -108,10 +108,9 @@ int see(int from, int to) {
     int gain = seevalue[board[to]];
     int onsquare = seevalue[board[from]];
     Attackers list[2];
-    const int mover = board[from];
-    board[from] = EMPTY;
+    const int mover = liftpiece(from);
     collect(to, list);
-    board[from] = mover;
+    putpiece(from, mover);
 
     int c = side ^ 1;
     if (list[c].empty()) return gain;

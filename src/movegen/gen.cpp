@@ -86,13 +86,14 @@ void gencastle960(bool testking) {
         bool ok = true;
         for (int sq = low; sq <= high && ok; sq++) ok = sq == king || sq == rook || board[sq] == EMPTY;
         if (!ok) continue;
-        board[king] = board[rook] = EMPTY;
+        liftpiece(king);
+        liftpiece(rook);
         // A king that stays put is tested too: the rook leaving may expose it.
         const int step = kingto > king ? 1 : -1;
         for (int sq = testking || king == kingto ? king : king + step;; sq += step)
             if (!(ok = !attacked(side, sq)) || sq == kingto) break;
-        board[king] = 6 | side;
-        board[rook] = 12 | side;
+        putpiece(king, 6 | side);
+        putpiece(rook, 12 | side);
         if (ok) put(islong ? CASTLE_LONG : CASTLE_SHORT, king, kingto, 6 | side, islong ? 5099999 : 5100000);
     }
 }

@@ -65,10 +65,9 @@ void scankinglines(KingLines& l) {
 // Whether the king can stand on `to`. It is lifted off its square for the
 // test: a checking slider's line goes on behind it.
 bool kingsafe(int king, int to) {
-    const int code = board[king];
-    board[king] = EMPTY;
+    const int code = liftpiece(king);
     const bool safe = !attacked(side, to);
-    board[king] = code;
+    putpiece(king, code);
     return safe;
 }
 

@@ -1,4 +1,5 @@
 // Making and unmaking moves: constant work per move kind, one record per move.
+#include <cassert>
 #include <cstdio>
 #include "engine/engine.h"
 #include "position/position.h"
@@ -12,6 +13,10 @@ inline const HashKey& key(int piece, int sq) { return keytable[piece][sq]; }
 // Moves colour c's list slot on from to `to`, where it puts `piece` (the
 // promoted piece on a promotion).
 inline void place(int c, int from, int to, int piece) {
+    const uint64_t frombit = squarebit(from), tobit = squarebit(to);
+    bitboard[board[from]] ^= frombit;
+    bitboard[piece] ^= tobit;
+    occupancy[c] ^= frombit | tobit;
     int slot = pieceindex[from];
     pieceindex[to] = slot;
     piecelist[c][slot] = to;
@@ -33,6 +38,11 @@ inline void rooksquares(const Move m, int c, int& rookfrom, int& rookto) {
 // Puts colour c's king and castling rook on their new squares. Both are
 // lifted first: in Chess960 they may swap squares, or one stay where it is.
 inline void castlepieces(int c, int kingfrom, int kingto, int rookfrom, int rookto) {
+    // Exclusive or: right also when a square is both left and entered.
+    const uint64_t kingbits = squarebit(kingfrom) ^ squarebit(kingto), rookbits = squarebit(rookfrom) ^ squarebit(rookto);
+    bitboard[6 | c] ^= kingbits;
+    bitboard[12 | c] ^= rookbits;
+    occupancy[c] ^= kingbits ^ rookbits;
     const int rookslot = pieceindex[rookfrom];
     board[kingfrom] = board[rookfrom] = EMPTY;
     pieceindex[kingfrom] = pieceindex[rookfrom] = 32;
@@ -97,6 +107,7 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
     if (cap != EMPTY) {
         capslot = pieceindex[to];
         piecelist[opp][capslot] = 0;
+        togglebits(cap, to);
     }
     r->captured = cap;
     r->capturedindex = capslot;
@@ -143,6 +154,7 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
         capslot = pieceindex[capsq];
         r->capturedindex = capslot;
         board[capsq] = EMPTY;
+        togglebits(victim, capsq);
         pieceindex[capsq] = 32;
         piecelist[opp][capslot] = 0;
         epsq = 0;
@@ -174,11 +186,9 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
     return passturn(k, oldcastle, oldepsq);
 }
 
-}  // namespace
-
 // Most moves only move a piece: they are made here, without the registers
 // the other kinds need saved and restored.
-int domove(const Move& move) {
+inline int makemove(const Move& move) {
     if (move.kind > KING_QUIET) [[unlikely]]
         return domoveunknown(move);
     if (move.kind < PAWN_DOUBLE) return move.kind < CASTLE_SHORT ? domovespecial(move) : domovecastle(move);
@@ -204,6 +214,14 @@ int domove(const Move& move) {
     return passturn(k, oldcastle, oldepsq);
 }
 
+}  // namespace
+
+int domove(const Move& move) {
+    const int mover = makemove(move);
+    assert(positionok());
+    return mover;
+}
+
 namespace {
 
 // Unmaking a move that took a piece, promoted or castled; c is the mover.
@@ -218,6 +236,7 @@ namespace {
         piececount[cap]++;
         shift(c, to, from);
         board[to] = cap;
+        togglebits(cap, to);
         pieceindex[to] = capslot;
         piecelist[opp][capslot] = to;
         break;
@@ -226,11 +245,11 @@ namespace {
         material[c] -= materialunits[m.piece];
         piececount[2 | c]++;
         piececount[m.piece]--;
-        shift(c, to, from);
-        board[from] = 2 | c;
+        place(c, to, from, 2 | c);
         if (cap != EMPTY) {
             piececount[cap]++;
             board[to] = cap;
+            togglebits(cap, to);
             pieceindex[to] = capslot;
             piecelist[opp][capslot] = to;
         }
@@ -240,6 +259,7 @@ namespace {
         piececount[2 | opp]++;
         shift(c, to, from);
         board[capsq] = 2 | opp;
+        togglebits(2 | opp, capsq);
         piecelist[opp][capslot] = capsq;
         pieceindex[capsq] = capslot;
         break;
@@ -253,11 +273,9 @@ namespace {
     }
 }
 
-}  // namespace
-
 // Most moves only moved a piece: they are undone here, without the registers
 // the other kinds need saved and restored.
-void unmove() {
+inline void takeback() {
     PlyRecord* r = --plytop;
     ply--;
     positionkey = r->key;
@@ -274,6 +292,13 @@ void unmove() {
     if (m.kind < PAWN_DOUBLE) return unmovespecial(*r, m, c);
     if (m.kind == KING_QUIET) kingsq[c] = m.from;
     shift(c, m.to, m.from);
+}
+
+}  // namespace
+
+void unmove() {
+    takeback();
+    assert(positionok());
 }
 
 }  // namespace orlek
