@@ -102,12 +102,10 @@ struct PieceSquares {
 };
 
 // First pass: the rooks' files, the bishops at home, the pieces by kind,
-// and for every pawn its share of the pawn key and the own king's distance
-// from its stop square (the one pawn rule that reads the king). Returns
-// the pawn key.
-static uint64_t prescan(PieceSquares& pieces) {
+// and for every pawn the own king's distance from its stop square (the one
+// pawn rule that reads the king).
+static void prescan(PieceSquares& pieces) {
     clearscratch();
-    HashKey pawnkey{0, 0};
     for (int c = BLACK; c <= WHITE; c++) {
         // Summed in a local: the per-thread scratch would be read and
         // written again at every pawn.
@@ -117,7 +115,6 @@ static uint64_t prescan(PieceSquares& pieces) {
             if (!sq) continue;
             switch (board[sq] & 14) {
             case BLACK_PAWN:
-                pawnkey ^= keytable[board[sq]][sq];
                 kingpawn += kingpawnvalue[distance[kingstop - sq]];
                 break;
             case BLACK_KNIGHT: pieces.add(c, PieceSquares::KNIGHTS, sq); break;
@@ -136,7 +133,6 @@ static uint64_t prescan(PieceSquares& pieces) {
         }
         ev.kingpawn[c] = kingpawn;
     }
-    return uint64_t(pawnkey.hi) << 32 | pawnkey.lo;
 }
 
 // Second pass: every piece but the pawns and kings feeds its colour's
@@ -179,6 +175,7 @@ static int drawscale(int score, int drawflags) {
 }
 
 int evaluate() {
+    pawnprefetch();  // a miss in the cache needs the pawn entry
     const uint32_t chk = side == BLACK ? ~positionkey.hi : positionkey.hi;
     EvalCacheEntry& entry = *evalslot();
     const uint64_t cached = std::atomic_ref<uint64_t>(entry.word).load(std::memory_order_relaxed);
@@ -189,7 +186,8 @@ int evaluate() {
     stats.evalcount++;
 
     PieceSquares pieces;
-    ev.pawns = &pawnentry(prescan(pieces));
+    prescan(pieces);
+    ev.pawns = &pawnentry();
     if (material[WHITE] + material[BLACK] == 6 && piececount[BLACK_BISHOP] + piececount[WHITE_BISHOP] == 2 &&
         (ev.homebishops[WHITE][0] == ev.homebishops[BLACK][1] || ev.homebishops[WHITE][1] == ev.homebishops[BLACK][0]))
         drawflags |= 0x11;

@@ -222,6 +222,62 @@ int domove(const Move& move) {
     return mover;
 }
 
+HashKey keyafter(const Move& move) {
+    const int from = move.from, to = move.to, piece = move.piece;
+    HashKey k = positionkey;
+    int newcastle = castle, newepsq = 0;
+    switch (move.kind) {
+    case CAPTURE:
+    case KING_CAPTURE:
+    case QUIET:
+    case KING_QUIET:
+        k ^= key(board[to], to);  // the EMPTY row is zero
+        k ^= key(piece, from);
+        k ^= key(piece, to);
+        newcastle &= castlemask[from] & castlemask[to];
+        break;
+    case PROMOTION:
+        k ^= key(board[to], to);
+        k ^= key(2 | side, from);
+        k ^= key(piece, to);
+        newcastle &= castlemask[from] & castlemask[to];
+        break;
+    case EN_PASSANT:
+        k ^= key(piece, from);
+        k ^= key(piece, to);
+        k ^= key(2 | (side ^ 1), side == WHITE ? epsq + 16 : epsq - 16);
+        break;
+    case PAWN_DOUBLE: {
+        const int enemypawn = 2 | (side ^ 1);
+        k ^= key(piece, from);
+        k ^= key(piece, to);
+        newepsq = (board[to - 1] == enemypawn || board[to + 1] == enemypawn) ? (from + to) / 2 : 0;
+        break;
+    }
+    case CASTLE_SHORT:
+    case CASTLE_LONG: {
+        int rookfrom, rookto;
+        rooksquares(move, side, rookfrom, rookto);
+        k ^= key(piece, from);
+        k ^= key(piece, to);
+        k ^= key(12 | side, rookfrom);
+        k ^= key(12 | side, rookto);
+        newcastle = castle & (side == WHITE ? 3 : 12);
+        break;
+    }
+    default: return positionkey;
+    }
+    if (newcastle != castle) {
+        k ^= castlekey(castle);
+        k ^= castlekey(newcastle);
+    }
+    if (newepsq != epsq) {
+        k ^= epkey(epsq);
+        k ^= epkey(newepsq);
+    }
+    return ~k;
+}
+
 namespace {
 
 // Unmaking a move that took a piece, promoted or castled; c is the mover.

@@ -217,6 +217,9 @@ void restoreposition(const PositionState& s);
 // calls keep pairing.
 int domove(const Move& move);
 void unmove();
+// The key domove(move) would leave, the position left as it is: for loading
+// a table entry of the child early (a move of unknown kind leaves the key).
+HashKey keyafter(const Move& move);
 
 // Whole-position consistency check (board against lists, counts, material,
 // bitboards and the incremental key); returns false and prints what is
