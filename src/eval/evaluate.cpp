@@ -87,10 +87,15 @@ static bool materialbalance(int& score, int& drawflags) {
     return wn & bn & 8;
 }
 
-static void clearscratch() {
-    std::memset(&ev, 0, sizeof ev);
-    std::memset(ev.rearrook, 7, sizeof ev.rearrook);
-}
+// Copied whole, the blank scratch takes a few stores instead of a call.
+static constexpr EvalScratch BLANK_SCRATCH = [] {
+    EvalScratch e{};
+    for (auto& row : e.rearrook)
+        for (int8_t& r : row) r = 7;
+    return e;
+}();
+
+static void clearscratch() { ev = BLANK_SCRATCH; }
 
 // The squares of a bitboard, lowest bit first.
 template <class F>

@@ -10,12 +10,17 @@ namespace {
 
 inline const HashKey& key(int piece, int sq) { return keytable[piece][sq]; }
 
-// Moves colour c's list slot on from to `to`, where it puts `piece` (the
-// promoted piece on a promotion).
+// Moves colour c's list slot on from to `to`, where it puts `piece`: the
+// piece standing on from unless `changing` (a promotion, or its unmaking).
+template <bool changing = false>
 inline void place(int c, int from, int to, int piece) {
     const uint64_t frombit = squarebit(from), tobit = squarebit(to);
-    bitboard[board[from]] ^= frombit;
-    bitboard[piece] ^= tobit;
+    if (changing) {
+        bitboard[board[from]] ^= frombit;
+        bitboard[piece] ^= tobit;
+    } else {
+        bitboard[piece] ^= frombit | tobit;
+    }
     occupancy[c] ^= frombit | tobit;
     int slot = pieceindex[from];
     pieceindex[to] = slot;
@@ -111,7 +116,10 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
     }
     r->captured = cap;
     r->capturedindex = capslot;
-    place(side, from, to, piece);
+    if (move.kind == PROMOTION)
+        place<true>(side, from, to, piece);
+    else
+        place(side, from, to, piece);
 
     const int oldcastle = castle, oldepsq = epsq;
     HashKey k = positionkey;
@@ -301,7 +309,7 @@ namespace {
         material[c] -= materialunits[m.piece];
         piececount[2 | c]++;
         piececount[m.piece]--;
-        place(c, to, from, 2 | c);
+        place<true>(c, to, from, 2 | c);
         if (cap != EMPTY) {
             piececount[cap]++;
             board[to] = cap;
