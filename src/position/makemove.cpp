@@ -77,20 +77,26 @@ inline PlyRecord* pushrecord(const Move& move) {
     return r;
 }
 
-// Hands the turn over and stores the key k of the moved pieces; rights and
-// en-passant keys leave and enter only when they changed.
+// The key after a move from k, the key with the moved pieces' changes:
+// rights and en-passant keys leave and enter only when they changed, and
+// the other side is to move.
+inline HashKey finishkey(HashKey k, int oldcastle, int newcastle, int oldepsq, int newepsq) {
+    if (newcastle != oldcastle) {
+        k ^= castlekey(oldcastle);
+        k ^= castlekey(newcastle);
+    }
+    if (newepsq != oldepsq) {
+        k ^= epkey(oldepsq);
+        k ^= epkey(newepsq);
+    }
+    return ~k;
+}
+
+// Hands the turn over and stores the key k of the moved pieces.
 inline int passturn(HashKey k, int oldcastle, int oldepsq) {
     ply++;
     side ^= 1;
-    if (castle != oldcastle) {
-        k ^= castlekey(oldcastle);
-        k ^= castlekey(castle);
-    }
-    if (epsq != oldepsq) {
-        k ^= epkey(oldepsq);
-        k ^= epkey(epsq);
-    }
-    positionkey = ~k;
+    positionkey = finishkey(k, oldcastle, castle, oldepsq, epsq);
     return side;
 }
 
@@ -275,15 +281,7 @@ HashKey keyafter(const Move& move) {
     }
     default: return positionkey;
     }
-    if (newcastle != castle) {
-        k ^= castlekey(castle);
-        k ^= castlekey(newcastle);
-    }
-    if (newepsq != epsq) {
-        k ^= epkey(epsq);
-        k ^= epkey(newepsq);
-    }
-    return ~k;
+    return finishkey(k, castle, newcastle, epsq, newepsq);
 }
 
 namespace {
