@@ -149,6 +149,25 @@ TEST_F(Chess960, KingTakingRookIsCastlingAndKingStepIsNot) {
     EXPECT_EQ(parsemove("f1h1").kind, CASTLE_SHORT);
 }
 
+// Castling where the king stays, swaps with its rook or passes it: the key
+// keyafter foretells is the one the move leaves, and the bitboards follow.
+TEST_F(Chess960, CastlingKeysAndBitboards) {
+    for (const char* fen : {"4k3/8/8/8/8/8/8/R5KR w HA -", "4k3/8/8/8/8/8/8/1RK4R w HB -",
+                            "4k3/8/8/8/8/8/8/5KR1 w G -", "rk5r/8/8/8/8/8/8/4K3 b ha -"}) {
+        ASSERT_TRUE(readfen(fen)) << fen;
+        ASSERT_NE(findkind(CASTLE_SHORT), nullptr) << fen;
+        for (const Move* m = movestart[0]; m < movestart[1]; m++) {
+            if (m->kind != CASTLE_SHORT && m->kind != CASTLE_LONG) continue;
+            const HashKey foretold = keyafter(*m);
+            domove(*m);
+            EXPECT_TRUE(positionkey == foretold) << fen << " " << int(m->kind);
+            EXPECT_TRUE(positionok()) << fen << " " << int(m->kind);
+            unmove();
+            EXPECT_TRUE(positionok()) << fen;
+        }
+    }
+}
+
 TEST_F(Chess960, FlipMirrorsRightsWithTheirFiles) {
     ASSERT_TRUE(readfen("r3k1rr/8/8/8/8/8/8/RK3RR1 b gqQF -"));
     flipposition();

@@ -205,6 +205,7 @@ void expectsame(const Globals& a, const Globals& b, const Move& m) {
     EXPECT_EQ(a.plytop, b.plytop);
 }
 
+// keyafter foretells the key each move leaves.
 TEST(MakeUnmake, RestoresEveryGlobalForEveryKind) {
     testsetup();
     bool seen[9] = {};
@@ -215,8 +216,10 @@ TEST(MakeUnmake, RestoresEveryGlobalForEveryKind) {
         for (Move* m = movestart[0]; m < movestart[1]; m++) {
             seen[m->kind] = true;
             const int mover = side;
+            const HashKey foretold = keyafter(*m);
             EXPECT_EQ(domove(*m), mover ^ 1);
             EXPECT_TRUE(positionok());
+            EXPECT_TRUE(positionkey == foretold) << "kind " << int(m->kind) << " from " << int(m->from);
             EXPECT_EQ(ply, before.ply + 1);
             unmove();
             expectsame(before, globals(), *m);
@@ -292,7 +295,9 @@ TEST(MakeUnmake, UnknownKindIsReportedAndChangesNothing) {
     const Globals before = globals();
     static Move odd;
     odd = Move{9, 164, 132, WHITE_PAWN, 0};
+    const HashKey foretold = keyafter(odd);
     EXPECT_EQ(captured([] { EXPECT_EQ(domove(odd), WHITE); }), "\ndomove()-ing: e2e4\n");
+    EXPECT_TRUE(positionkey == foretold);
     EXPECT_EQ(ply, before.ply + 1);
     EXPECT_TRUE(positionok());
     EXPECT_EQ(captured(unmove), "\nunmove()-ing: e2e4\n");

@@ -25,12 +25,15 @@ bool evalcachealloc(uint32_t entries);
 // The current position's slot. With black to move both key halves are
 // complemented, which undoes the key's own complement: both sides to move of
 // one placement share the slot (it holds white's view).
-inline EvalCacheEntry* evalslot() {
-    const uint32_t idx = side == BLACK ? ~positionkey.lo : positionkey.lo;
+inline EvalCacheEntry* evalslot(HashKey key, int tomove) {
+    const uint32_t idx = tomove == BLACK ? ~key.lo : key.lo;
     return evalcache + (idx & (ehashsize - 1));
 }
-// Starts loading the slot that the evaluation about to come reads.
+inline EvalCacheEntry* evalslot() { return evalslot(positionkey, side); }
+// Starts loading the slot that the evaluation about to come reads, or that
+// of the position the move would leave.
 inline void evalprefetch() { __builtin_prefetch(evalslot()); }
+inline void evalprefetch(const Move& move) { __builtin_prefetch(evalslot(keyafter(move), side ^ 1)); }
 void evalcachefree();
 void clearevalcache();
 

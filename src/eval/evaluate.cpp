@@ -87,68 +87,53 @@ static bool materialbalance(int& score, int& drawflags) {
     return wn & bn & 8;
 }
 
-static void clearscratch() {
-    std::memset(&ev, 0, sizeof ev);
-    std::memset(ev.rearrook, 7, sizeof ev.rearrook);
+// Copied whole, the blank scratch takes a few stores instead of a call.
+static constexpr EvalScratch BLANK_SCRATCH = [] {
+    EvalScratch e{};
+    for (auto& row : e.rearrook)
+        for (int8_t& r : row) r = 7;
+    return e;
+}();
+
+static void clearscratch() { ev = BLANK_SCRATCH; }
+
+// The squares of a bitboard, lowest bit first.
+template <class F>
+static void forsquares(uint64_t bits, F visit) {
+    for (; bits; bits &= bits - 1) visit(bitsquare(__builtin_ctzll(bits)));
 }
 
-// The squares of one colour's knights, bishops, rooks and queens, sorted
-// by kind in the first pass so that the second visits only those pieces.
-struct PieceSquares {
-    enum Kind { KNIGHTS, BISHOPS, ROOKS, QUEENS };
-    uint8_t sq[2][4][16];
-    int count[2][4] = {};
-    void add(int c, Kind k, int s) { sq[c][k][count[c][k]++] = uint8_t(s); }
-};
-
-// First pass: the rooks' files, the bishops at home, the pieces by kind,
-// and for every pawn its share of the pawn key and the own king's distance
-// from its stop square (the one pawn rule that reads the king). Returns
-// the pawn key.
-static uint64_t prescan(PieceSquares& pieces) {
+// First pass, over the bitboards: the rooks' files, the bishops at home,
+// and for every pawn the own king's distance from its stop square (the
+// one pawn rule that reads the king).
+static void prescan() {
     clearscratch();
-    HashKey pawnkey{0, 0};
     for (int c = BLACK; c <= WHITE; c++) {
         // Summed in a local: the per-thread scratch would be read and
         // written again at every pawn.
         const int kingstop = kingsq[c] - forward(c);
         int kingpawn = 0;
-        for (int sq : piecelist[c]) {
-            if (!sq) continue;
-            switch (board[sq] & 14) {
-            case BLACK_PAWN:
-                pawnkey ^= keytable[board[sq]][sq];
-                kingpawn += kingpawnvalue[distance[kingstop - sq]];
-                break;
-            case BLACK_KNIGHT: pieces.add(c, PieceSquares::KNIGHTS, sq); break;
-            case BLACK_BISHOP:
-                if (relrank(c, sq) <= 2) ev.homebishops[c][squarecolour[sq]]++;
-                pieces.add(c, PieceSquares::BISHOPS, sq);
-                break;
-            case BLACK_ROOK: {
-                int r = relrank(c, sq), f = fileof(sq) + FILEOFS;
-                if (r < ev.rearrook[c][f]) ev.rearrook[c][f] = int8_t(r);
-                pieces.add(c, PieceSquares::ROOKS, sq);
-                break;
-            }
-            case BLACK_QUEEN: pieces.add(c, PieceSquares::QUEENS, sq); break;
-            }
-        }
+        forsquares(bitboard[BLACK_PAWN | c], [&](int sq) { kingpawn += kingpawnvalue[distance[kingstop - sq]]; });
         ev.kingpawn[c] = kingpawn;
+        forsquares(bitboard[BLACK_BISHOP | c], [c](int sq) {
+            if (relrank(c, sq) <= 2) ev.homebishops[c][squarecolour[sq]]++;
+        });
+        forsquares(bitboard[BLACK_ROOK | c], [c](int sq) {
+            int r = relrank(c, sq), f = fileof(sq) + FILEOFS;
+            if (r < ev.rearrook[c][f]) ev.rearrook[c][f] = int8_t(r);
+        });
     }
-    return uint64_t(pawnkey.hi) << 32 | pawnkey.lo;
 }
 
 // Second pass: every piece but the pawns and kings feeds its colour's
 // accumulators (the pawns' rules were made with their table entry). The
 // rules only add, so visiting by kind gives the same sums as list order.
-static void pieceloops(const PieceSquares& pieces) {
-    using P = PieceSquares;
+static void pieceloops() {
     for (int c = BLACK; c <= WHITE; c++) {
-        for (int i = 0; i < pieces.count[c][P::KNIGHTS]; i++) evalknight(c, pieces.sq[c][P::KNIGHTS][i]);
-        for (int i = 0; i < pieces.count[c][P::BISHOPS]; i++) evalbishop(c, pieces.sq[c][P::BISHOPS][i]);
-        for (int i = 0; i < pieces.count[c][P::ROOKS]; i++) evalrook(c, pieces.sq[c][P::ROOKS][i]);
-        for (int i = 0; i < pieces.count[c][P::QUEENS]; i++) evalqueen(c, pieces.sq[c][P::QUEENS][i]);
+        forsquares(bitboard[BLACK_KNIGHT | c], [c](int sq) { evalknight(c, sq); });
+        forsquares(bitboard[BLACK_BISHOP | c], [c](int sq) { evalbishop(c, sq); });
+        forsquares(bitboard[BLACK_ROOK | c], [c](int sq) { evalrook(c, sq); });
+        forsquares(bitboard[BLACK_QUEEN | c], [c](int sq) { evalqueen(c, sq); });
     }
 }
 
@@ -179,6 +164,7 @@ static int drawscale(int score, int drawflags) {
 }
 
 int evaluate() {
+    pawnprefetch();  // a miss in the cache needs the pawn entry
     const uint32_t chk = side == BLACK ? ~positionkey.hi : positionkey.hi;
     EvalCacheEntry& entry = *evalslot();
     const uint64_t cached = std::atomic_ref<uint64_t>(entry.word).load(std::memory_order_relaxed);
@@ -188,8 +174,8 @@ int evaluate() {
     if (materialbalance(score, drawflags)) return fromwhite(score);
     stats.evalcount++;
 
-    PieceSquares pieces;
-    ev.pawns = &pawnentry(prescan(pieces));
+    prescan();
+    ev.pawns = &pawnentry();
     if (material[WHITE] + material[BLACK] == 6 && piececount[BLACK_BISHOP] + piececount[WHITE_BISHOP] == 2 &&
         (ev.homebishops[WHITE][0] == ev.homebishops[BLACK][1] || ev.homebishops[WHITE][1] == ev.homebishops[BLACK][0]))
         drawflags |= 0x11;
@@ -198,7 +184,7 @@ int evaluate() {
         ev.piecesquare[c] = ev.pawns->pawnpst[c] * w / 34 + 3 * ev.pawns->pawnadvance[c] * (34 - w) / 34;
         pawnpieces(c);
     }
-    pieceloops(pieces);
+    pieceloops();
     if (ev.passerscore[BLACK] || ev.passerscore[WHITE]) passerpairs();
     kingshelter(BLACK);
     kingshelter(WHITE);

@@ -59,9 +59,10 @@ static int pairbonus(const PawnEntry& e, int c) {
     return bonus;
 }
 
-static void makepawnentry(PawnEntry& e, uint64_t key) {
+static void makepawnentry(PawnEntry& e) {
     e = PawnEntry{};
-    e.key = key;
+    e.pawns[BLACK] = bitboard[BLACK_PAWN];
+    e.pawns[WHITE] = bitboard[WHITE_PAWN];
     e.filled = true;
     for (int c = BLACK; c <= WHITE; c++)
         for (int f = 0; f < 10; f++) e.rearpawn[c][f] = 7;
@@ -84,14 +85,24 @@ static void makepawnentry(PawnEntry& e, uint64_t key) {
 }
 
 // Pawn structures change seldom within a search: a small table serves
-// nearly every evaluation. An entry holds the whole key; a slot is simply
-// overwritten. Each searching thread has its own.
+// nearly every evaluation. An entry holds both pawn bitboards; a slot is
+// simply overwritten. Each searching thread has its own.
 constexpr int PAWN_SLOTS = 8192;
 static constinit thread_local PawnEntry pawntable[PAWN_SLOTS];
 
-const PawnEntry& pawnentry(uint64_t key) {
-    PawnEntry& e = pawntable[key & (PAWN_SLOTS - 1)];
-    if (!e.filled || e.key != key) makepawnentry(e, key);
+// The slot of the pawn placement: the two bitboards mixed by multiplying.
+static PawnEntry& pawnslot() {
+    const uint64_t mixed = (bitboard[BLACK_PAWN] ^ bitboard[WHITE_PAWN] * 0x9E3779B97F4A7C15) * 0xBF58476D1CE4E5B9;
+    return pawntable[mixed >> 51];
+}
+static_assert(PAWN_SLOTS == 1 << (64 - 51));
+
+void pawnprefetch() { __builtin_prefetch(&pawnslot()); }
+
+const PawnEntry& pawnentry() {
+    PawnEntry& e = pawnslot();
+    if (!e.filled || e.pawns[BLACK] != bitboard[BLACK_PAWN] || e.pawns[WHITE] != bitboard[WHITE_PAWN])
+        makepawnentry(e);
     return e;
 }
 

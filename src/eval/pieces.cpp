@@ -1,6 +1,7 @@
 // Knights, bishops, rooks and queens: outposts, traps, mobility, files and
 // pressure on the enemy king; and the pawn shelter of both kings.
 #include "eval/terms.h"
+#include "movegen/movegen.h"
 
 namespace orlek {
 
@@ -52,12 +53,13 @@ void evalknight(int c, int sq) {
     ev.piecesquare[c] += pst[board[sq]][sq];
 }
 
-// Squares along a diagonal up to the first pawn or the edge (walked by
-// pointer, like firstcell).
+// Squares along a diagonal up to the first pawn of either colour or the
+// edge; other pieces do not stop it.
 static int diagonalreach(int sq, int step) {
-    int n = 0;
-    for (const int* p = board + sq + step; (*p & 14) != BLACK_PAWN && *p != BORDER; p += step) n++;
-    return n;
+    const int r = raynumberof(step), s = square64(sq);
+    const uint64_t pawns = bitmasks.ray[r][s] & (bitboard[BLACK_PAWN] | bitboard[WHITE_PAWN]);
+    const int n = bitmasks.raylength[r][s];
+    return pawns ? n - bitmasks.raylength[r][firstbit(r, pawns)] - 1 : n;
 }
 
 void evalbishop(int c, int sq) {

@@ -16,7 +16,7 @@ constexpr int FILEOFS = 1;
 // the pawn rules that read no other piece. Positions with one pawn
 // placement share an entry, so most evaluations find it made.
 struct PawnEntry {
-    uint64_t key;  // of the pawns alone
+    uint64_t pawns[2];  // the pawn bitboards themselves: a hit is exact
     bool filled;
     int8_t rearpawn[2][10], frontpawn[2][10], passerrank[2][10];
     uint8_t passer[2][8], passers[2];  // squares of the passed pawns
@@ -25,9 +25,10 @@ struct PawnEntry {
     int centrepawns[2][2];  // centrepawn summed by square colour
     int pairs[2];           // the passed-pawn pair bonus
 };
-// The entry of the current pawn placement, whose key is given; made now
-// when the table does not hold it.
-const PawnEntry& pawnentry(uint64_t key);
+// The entry of the current pawn placement, made now when the table does
+// not hold it; pawnprefetch starts loading it.
+const PawnEntry& pawnentry();
+void pawnprefetch();
 
 struct EvalScratch {
     const PawnEntry* pawns;

@@ -6,14 +6,21 @@ namespace orlek {
 
 namespace {
 
-// The first piece along d from b is a slider of the ray's kind: with
-// `family` 4, a bishop or queen; with 2, a rook or queen (code | family is
-// then the queen's code).
-template <int d>
-inline bool ray(const int* b, int family, int queen) {
-    int s = d;
-    while (b[s] == EMPTY) s += d;
-    return (b[s] | family) == queen;
+// The first piece on ray r from bit s is one of `sliders`; sliders are
+// pieces, so when one stands on the ray the ray holds a first piece.
+template <int r>
+inline bool rayhit(int s, uint64_t occupied, uint64_t sliders) {
+    const uint64_t ray = bitmasks.ray[r][s];
+    return (ray & sliders) && (sliders >> firstbit(r, ray & occupied) & 1);
+}
+
+// The square of the first piece on ray r from bit s when it is one of
+// `sliders`, else 0.
+inline int firstslider(int r, int s, uint64_t occupied, uint64_t sliders) {
+    const uint64_t ray = bitmasks.ray[r][s];
+    if (!(ray & sliders)) return 0;
+    const int b = firstbit(r, ray & occupied);
+    return sliders >> b & 1 ? bitsquare(b) : 0;
 }
 
 // One colour's capturers of a square, cheapest first; entries before `next`
@@ -31,31 +38,30 @@ struct Attackers {
     }
 };
 
-// Each of the eight rays is walked once: a bishop or rook at its end joins
-// at once, in ray order, while a queen waits until all rays are done, since
-// every queen is dearer than every rook. Ray families and knights that
-// neither colour has are not looked for at all.
+// Each of the eight rays is looked at once: a bishop or rook at its end
+// joins at once, in ray order, while a queen waits until all rays are done,
+// since every queen is dearer than every rook. Rays with no slider of their
+// kind on them are passed over, and so are knights that are not there.
 void collect(int to, Attackers list[2]) {
     if (board[to + 15] == WHITE_PAWN) list[WHITE].add(to + 15);
     if (board[to + 17] == WHITE_PAWN) list[WHITE].add(to + 17);
     if (board[to - 15] == BLACK_PAWN) list[BLACK].add(to - 15);
     if (board[to - 17] == BLACK_PAWN) list[BLACK].add(to - 17);
-    if (piececount[BLACK_KNIGHT] | piececount[WHITE_KNIGHT])
-        for (int i = 0; i < 8; i++) {
-            const int s = to + directions[i];
-            if ((board[s] & 14) == BLACK_KNIGHT) list[colourof(board[s])].add(s);
-        }
-    const int queens = piececount[BLACK_QUEEN] | piececount[WHITE_QUEEN];
+    const int s = square64(to);
+    // Knights are alike: in which order they join does not matter.
+    for (uint64_t b = bitmasks.knight[s] & (bitboard[BLACK_KNIGHT] | bitboard[WHITE_KNIGHT]); b; b &= b - 1) {
+        const int sq = bitsquare(__builtin_ctzll(b));
+        list[colourof(board[sq])].add(sq);
+    }
+    const uint64_t occupied = occupancy[BLACK] | occupancy[WHITE];
+    const uint64_t queens = bitboard[BLACK_QUEEN] | bitboard[WHITE_QUEEN];
     int waiting[8], nwaiting = 0;
-    struct Family { int first, last, type; };
-    for (const Family& f : {Family{8, 12, BLACK_BISHOP}, Family{12, 16, BLACK_ROOK}}) {
-        if (!(piececount[f.type] | piececount[f.type | 1] | queens)) continue;
-        for (int i = f.first; i < f.last; i++) {
-            const int* const cell = firstcell(to, directions[i]);
-            const int type = *cell & 14;
-            if (type == f.type) list[colourof(*cell)].add(squareof(cell));
-            else if (type == BLACK_QUEEN) waiting[nwaiting++] = squareof(cell);
-        }
+    for (int r = 0; r < 8; r++) {
+        const int type = r < 4 ? BLACK_BISHOP : BLACK_ROOK;
+        const int sq = firstslider(r, s, occupied, bitboard[type] | bitboard[type | 1] | queens);
+        if (!sq) continue;
+        if ((board[sq] & 14) == type) list[colourof(board[sq])].add(sq);
+        else waiting[nwaiting++] = sq;
     }
     for (int i = 0; i < nwaiting; i++) list[colourof(board[waiting[i]])].add(waiting[i]);
     // The lifted piece may be a king: its square reads empty then.
@@ -67,39 +73,32 @@ void collect(int to, Attackers list[2]) {
 void xray(int a, int to, Attackers list[2]) {
     const int d = -linestep[a - to];
     if (d == 0) return;
-    const int* const cell = firstcell(a, d);
     const bool diagonal = d == 15 || d == -15 || d == 17 || d == -17;
-    const int type = *cell & 14;
-    if (type == (diagonal ? 10 : 12))
-        list[colourof(*cell)].insert(squareof(cell), diagonal ? 325 : 500);
-    else if (type == 14)
-        list[colourof(*cell)].insert(squareof(cell), 975);
+    const int type = diagonal ? BLACK_BISHOP : BLACK_ROOK;
+    const uint64_t sliders = bitboard[type] | bitboard[type | 1] | bitboard[BLACK_QUEEN] | bitboard[WHITE_QUEEN];
+    const int sq = firstslider(raynumberof(d), square64(a), occupancy[BLACK] | occupancy[WHITE], sliders);
+    if (!sq) return;
+    if ((board[sq] & 14) == type)
+        list[colourof(board[sq])].insert(sq, diagonal ? 325 : 500);
+    else
+        list[colourof(board[sq])].insert(sq, 975);
 }
 
 }  // namespace
 
 int attacked(int c, int sq) {
-    const int a = c ^ 1;
-    if (a == WHITE) {
-        if (board[sq + 15] == WHITE_PAWN || board[sq + 17] == WHITE_PAWN) return 1;
-    } else if (board[sq - 15] == BLACK_PAWN || board[sq - 17] == BLACK_PAWN) {
+    const int a = c ^ 1, s = square64(sq);
+    const BitMasks& t = bitmasks;
+    if ((t.pawn[c][s] & bitboard[BLACK_PAWN | a]) || (t.knight[s] & bitboard[BLACK_KNIGHT | a])) return 1;
+    const uint64_t occupied = occupancy[BLACK] | occupancy[WHITE], queens = bitboard[BLACK_QUEEN | a];
+    const uint64_t diagonal = bitboard[BLACK_BISHOP | a] | queens, straight = bitboard[BLACK_ROOK | a] | queens;
+    if ((t.lines[0][s] & diagonal) && (rayhit<0>(s, occupied, diagonal) || rayhit<1>(s, occupied, diagonal) ||
+                                       rayhit<2>(s, occupied, diagonal) || rayhit<3>(s, occupied, diagonal)))
         return 1;
-    }
-    const int* b = board + sq;
-    if (piececount[4 | a]) {
-        const int n = 4 | a;
-        if (b[-33] == n || b[-31] == n || b[-14] == n || b[18] == n || b[33] == n || b[31] == n ||
-            b[14] == n || b[-18] == n)
-            return 1;
-    }
-    const int queen = 14 | a, queens = piececount[queen];
-    if ((piececount[10 | a] || queens) &&
-        (ray<-17>(b, 4, queen) || ray<-15>(b, 4, queen) || ray<17>(b, 4, queen) || ray<15>(b, 4, queen)))
+    if ((t.lines[1][s] & straight) && (rayhit<4>(s, occupied, straight) || rayhit<5>(s, occupied, straight) ||
+                                       rayhit<6>(s, occupied, straight) || rayhit<7>(s, occupied, straight)))
         return 1;
-    if ((piececount[12 | a] || queens) &&
-        (ray<-16>(b, 2, queen) || ray<1>(b, 2, queen) || ray<16>(b, 2, queen) || ray<-1>(b, 2, queen)))
-        return 1;
-    return distance[sq - kingsq[a]] == 1;
+    return (t.king[s] & bitboard[BLACK_KING | a]) != 0;
 }
 
 int incheck(int c) { return attacked(c, kingsq[c]); }
@@ -108,10 +107,9 @@ int see(int from, int to) {
     int gain = seevalue[board[to]];
     int onsquare = seevalue[board[from]];
     Attackers list[2];
-    const int mover = board[from];
-    board[from] = EMPTY;
+    const int mover = liftpiece(from);
     collect(to, list);
-    board[from] = mover;
+    putpiece(from, mover);
 
     int c = side ^ 1;
     if (list[c].empty()) return gain;

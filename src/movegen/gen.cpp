@@ -64,11 +64,16 @@ void slide(int sq, int first, int last) {
     }
 }
 
+// Rays with no enemy on them are passed over; on the others the first
+// piece is looked at, in ray order.
 void slidecaptures(int sq, int first, int last) {
-    const int p = board[sq];
-    for (int i = first; i < last; i++) {
-        const int* const cell = firstcell(sq, directions[i]);
-        if (enemy(*cell)) capture(sq, squareof(cell), p);
+    const int p = board[sq], s = square64(sq);
+    const uint64_t enemies = occupancy[side ^ 1], occupied = enemies | occupancy[side];
+    for (int r = first - 8; r < last - 8; r++) {
+        const uint64_t ray = bitmasks.ray[r][s];
+        if (!(ray & enemies)) continue;
+        const int b = firstbit(r, ray & occupied);
+        if (enemies >> b & 1) capture(sq, bitsquare(b), p);
     }
 }
 
@@ -86,13 +91,14 @@ void gencastle960(bool testking) {
         bool ok = true;
         for (int sq = low; sq <= high && ok; sq++) ok = sq == king || sq == rook || board[sq] == EMPTY;
         if (!ok) continue;
-        board[king] = board[rook] = EMPTY;
+        liftpiece(king);
+        liftpiece(rook);
         // A king that stays put is tested too: the rook leaving may expose it.
         const int step = kingto > king ? 1 : -1;
         for (int sq = testking || king == kingto ? king : king + step;; sq += step)
             if (!(ok = !attacked(side, sq)) || sq == kingto) break;
-        board[king] = 6 | side;
-        board[rook] = 12 | side;
+        putpiece(king, 6 | side);
+        putpiece(rook, 12 | side);
         if (ok) put(islong ? CASTLE_LONG : CASTLE_SHORT, king, kingto, 6 | side, islong ? 5099999 : 5100000);
     }
 }
@@ -188,10 +194,24 @@ void pawncaptures(int sq) {
         put(PROMOTION, sq, sq + ahead, queen, promotionscore(see(sq, sq + ahead), 5100000));
 }
 
-void kingcaptures(int sq) {
+// The steps of a knight (first 0) or king (first 8) from sq that take a
+// piece, in directions order; none are looked for when none can.
+template <int first>
+void stepcaptures(int sq, uint64_t targets) {
+    if (!(targets & occupancy[side ^ 1])) return;
     const int p = board[sq];
-    for (int i = 8; i < 16; i++)
-        if (enemy(board[sq + directions[i]])) kingcapture(sq, sq + directions[i], p);
+    for (int i = first; i < first + 8; i++) {
+        const int t = sq + directions[i];
+        if (!enemy(board[t])) continue;
+        if (first == 8)
+            kingcapture(sq, t, p);
+        else
+            capture(sq, t, p);
+    }
+}
+
+void kingcaptures(int sq) {
+    stepcaptures<8>(sq, bitmasks.king[square64(sq)]);
     if (castle) gencastle(true);
 }
 
@@ -220,11 +240,7 @@ void kingmoves(int sq) {
     if (castle && !(plytop->flags & IN_CHECK)) gencastle(false);
 }
 
-void knightcaptures(int sq) {
-    const int p = board[sq];
-    for (int i = 0; i < 8; i++)
-        if (enemy(board[sq + directions[i]])) capture(sq, sq + directions[i], p);
-}
+void knightcaptures(int sq) { stepcaptures<0>(sq, bitmasks.knight[square64(sq)]); }
 
 // Runs the generator of the side to move's piece p on sq; false when p is
 // not one of its pieces.
@@ -288,6 +304,13 @@ void genwhitepawn(int sq) { genpawn<WHITE, true>(sq); }
 
 Move* gen() { return genlist<true>(); }
 Move* genbare() { return genlist<false>(); }
+
+Move* genbareking() {
+    if (!genroom()) return refuse();
+    genptr = movestart[ply - 1];
+    kingmoves<false>(kingsq[side]);
+    return movestart[ply] = genptr;
+}
 
 int genc() {
     if (!genroom()) {

@@ -4,7 +4,8 @@
 // its king may only move along the pin, in check only a capture of the
 // checker or a step onto its line helps, and only king moves need an attack
 // test of their own. En passant, which takes two pawns off one rank at once,
-// is still made and tested.
+// is still made and tested. Where nothing checks or pins and no en-passant
+// capture is possible, the count of the moves needs no list but the king's.
 #include "movegen/movegen.h"
 
 namespace orlek {
@@ -29,46 +30,41 @@ inline void addcheck(KingLines& l, int sq) {
     l.checker = sq;
 }
 
-// The ray from the king along d: its first piece checks when it is an enemy
-// slider of the ray's kind, and is pinned when it is the mover's own and such
-// a slider stands behind it. With `family` 4 the kind is bishop or queen,
-// with 2 rook or queen: code | family is then the enemy queen's code.
-void kingray(KingLines& l, int d, int family, int queen) {
-    int s = l.king + d;
-    while (board[s] == EMPTY) s += d;
-    if ((board[s] | family) == queen) return addcheck(l, s);
-    if (!ispiece(board[s]) || colourof(board[s]) != side) return;
-    int t = s + d;
-    while (board[t] == EMPTY) t += d;
-    if ((board[t] | family) != queen) return;
-    pinstep[s] = d;
-    l.pinned[l.pincount++] = s;
+// The ray r from the king (bit k): its first piece checks when it is one
+// of the enemy `sliders` of the ray's kind, and is pinned when it is the
+// mover's own and such a slider stands behind it.
+void kingray(KingLines& l, int r, int k, uint64_t occupied, uint64_t sliders) {
+    const uint64_t ray = bitmasks.ray[r][k];
+    if (!(ray & sliders)) return;
+    const int first = firstbit(r, ray & occupied);
+    if (sliders >> first & 1) return addcheck(l, bitsquare(first));
+    if (!(occupancy[side] >> first & 1)) return;
+    const uint64_t behind = bitmasks.ray[r][first] & occupied;
+    if (!(behind & sliders) || !(sliders >> firstbit(r, behind) & 1)) return;
+    const int sq = bitsquare(first);
+    pinstep[sq] = directions[8 + r];
+    l.pinned[l.pincount++] = sq;
 }
 
 void scankinglines(KingLines& l) {
-    const int a = side ^ 1, k = kingsq[side];
+    const int a = side ^ 1, k = kingsq[side], s = square64(k);
     l.king = k;
     l.checks = l.checker = l.pincount = 0;
     const int pawn = 2 | a, pawnstep = side == WHITE ? -16 : 16;
     if (board[k + pawnstep - 1] == pawn) addcheck(l, k + pawnstep - 1);
     if (board[k + pawnstep + 1] == pawn) addcheck(l, k + pawnstep + 1);
-    if (piececount[4 | a])
-        for (int i = 0; i < 8; i++)
-            if (board[k + directions[i]] == (4 | a)) addcheck(l, k + directions[i]);
-    const int queen = 14 | a;
-    if (piececount[10 | a] || piececount[queen])
-        for (int i = 8; i < 12; i++) kingray(l, directions[i], 4, queen);
-    if (piececount[12 | a] || piececount[queen])
-        for (int i = 12; i < 16; i++) kingray(l, directions[i], 2, queen);
+    for (uint64_t b = bitmasks.knight[s] & bitboard[4 | a]; b; b &= b - 1) addcheck(l, bitsquare(__builtin_ctzll(b)));
+    const uint64_t occupied = occupancy[BLACK] | occupancy[WHITE], queens = bitboard[14 | a];
+    const uint64_t diagonal = bitboard[10 | a] | queens, straight = bitboard[12 | a] | queens;
+    for (int r = 0; r < 8; r++) kingray(l, r, s, occupied, r < 4 ? diagonal : straight);
 }
 
 // Whether the king can stand on `to`. It is lifted off its square for the
 // test: a checking slider's line goes on behind it.
 bool kingsafe(int king, int to) {
-    const int code = board[king];
-    board[king] = EMPTY;
+    const int code = liftpiece(king);
     const bool safe = !attacked(side, to);
-    board[king] = code;
+    putpiece(king, code);
     return safe;
 }
 
@@ -101,13 +97,65 @@ inline bool legal(const Move& m, const KingLines& l) {
     }
 }
 
-}  // namespace
+// The steps of the `sliders` along ray r up to and onto the first piece,
+// which is taken when it is not one of `own`.
+template <int r>
+uint64_t raysteps(uint64_t sliders, uint64_t occupied, uint64_t own) {
+    const auto& length = bitmasks.raylength[r];
+    uint64_t count = 0;
+    for (; sliders; sliders &= sliders - 1) {
+        const int from = __builtin_ctzll(sliders);
+        const uint64_t blockers = bitmasks.ray[r][from] & occupied;
+        count += length[from];
+        if (!blockers) continue;
+        // The ray from the first piece on is the rest of this one.
+        const int first = firstbit(r, blockers);
+        count -= length[first] + (own >> first & 1);
+    }
+    return count;
+}
 
-Move* genlegal() {
-    if (!genroom()) return genbare();  // the empty list
-    KingLines l;
-    scankinglines(l);
-    plytop->flags = (plytop->flags & 0xE) | (l.checks ? IN_CHECK : 0);
+// The moves of the side to move's pieces other than its king, counted from
+// the bitboards as gen would list them: every push, double step and capture
+// of a pawn (a promotion four times), and every step of a piece up to and
+// onto the first piece on its way, an enemy one taken. No en passant.
+uint64_t countpiecemoves() {
+    constexpr uint64_t FILE_A = 0x0101010101010101, FILE_H = FILE_A << 7;
+    const int c = side;
+    const uint64_t own = occupancy[c], enemies = occupancy[c ^ 1], empty = ~(own | enemies);
+    const uint64_t pawns = bitboard[BLACK_PAWN | c];
+    // Targets of the pushes and the two captures; the last rank promotes.
+    uint64_t push, left, right, doublestep, lastrank;
+    if (c == WHITE) {
+        push = pawns >> 8 & empty;
+        doublestep = (push & 0xFF0000000000) >> 8 & empty;
+        left = (pawns & ~FILE_A) >> 9 & enemies;
+        right = (pawns & ~FILE_H) >> 7 & enemies;
+        lastrank = 0xFF;
+    } else {
+        push = pawns << 8 & empty;
+        doublestep = (push & 0xFF0000) << 8 & empty;
+        left = (pawns & ~FILE_A) << 7 & enemies;
+        right = (pawns & ~FILE_H) << 9 & enemies;
+        lastrank = 0xFF00000000000000;
+    }
+    uint64_t count = __builtin_popcountll(push | doublestep) + __builtin_popcountll(left) + __builtin_popcountll(right);
+    if ((push | left | right) & lastrank)
+        count += 3 * (__builtin_popcountll(push & lastrank) + __builtin_popcountll(left & lastrank) +
+                      __builtin_popcountll(right & lastrank));
+    for (uint64_t b = bitboard[BLACK_KNIGHT | c]; b; b &= b - 1)
+        count += __builtin_popcountll(bitmasks.knight[__builtin_ctzll(b)] & ~own);
+    const uint64_t queens = bitboard[BLACK_QUEEN | c], occupied = ~empty;
+    const uint64_t diagonal = bitboard[BLACK_BISHOP | c] | queens, straight = bitboard[BLACK_ROOK | c] | queens;
+    return count + raysteps<0>(diagonal, occupied, own) + raysteps<1>(diagonal, occupied, own) +
+           raysteps<2>(diagonal, occupied, own) + raysteps<3>(diagonal, occupied, own) +
+           raysteps<4>(straight, occupied, own) + raysteps<5>(straight, occupied, own) +
+           raysteps<6>(straight, occupied, own) + raysteps<7>(straight, occupied, own);
+}
+
+// The legal moves of the side to move into the ply's list, the lines
+// through its king already scanned.
+Move* listlegal(const KingLines& l) {
     Move* end = genbare();
     // The king stands in slot 0, so its moves come first, and without a
     // check, a pin or an en-passant capture they are the only ones that can
@@ -127,9 +175,40 @@ Move* genlegal() {
             else
                 *m = *--end;
         }
-    for (int i = 0; i < l.pincount; i++) pinstep[l.pinned[i]] = 0;
     genptr = end;
     return movestart[ply] = end;
+}
+
+// The scan's pins are forgotten again after each use.
+inline void clearpins(const KingLines& l) {
+    for (int i = 0; i < l.pincount; i++) pinstep[l.pinned[i]] = 0;
+}
+
+}  // namespace
+
+Move* genlegal() {
+    if (!genroom()) return genbare();  // the empty list
+    KingLines l;
+    scankinglines(l);
+    plytop->flags = (plytop->flags & 0xE) | (l.checks ? IN_CHECK : 0);
+    Move* const end = listlegal(l);
+    clearpins(l);
+    return end;
+}
+
+uint64_t countlegal() {
+    if (!genroom()) return 0;
+    KingLines l;
+    scankinglines(l);
+    plytop->flags = (plytop->flags & 0xE) | (l.checks ? IN_CHECK : 0);
+    if (l.checks || l.pincount || epsq) {
+        const uint64_t count = uint64_t(listlegal(l) - movestart[ply - 1]);
+        clearpins(l);
+        return count;
+    }
+    uint64_t count = countpiecemoves();
+    for (Move *m = movestart[ply - 1], *end = genbareking(); m < end; m++) count += legal(*m, l);
+    return count;
 }
 
 }  // namespace orlek

@@ -1,6 +1,7 @@
 // Move generation: pseudo-legal moves with ordering scores, captures for the
 // quiescence search, attack tests, exchange evaluation and move validation.
 #pragma once
+#include <bit>
 #include "position/position.h"
 
 namespace orlek {
@@ -25,6 +26,51 @@ inline constexpr DiffTable linestep = [] {
     return t;
 }();
 
+// Bitboard masks by bit index (square64): the squares a knight, a king and a
+// pawn of each colour attack, and the ray along each line direction
+// (directions[8 + r], diagonals first) up to the edge, the square itself
+// left out; `lines` joins the four diagonal (0) or orthogonal (1) rays.
+struct BitMasks {
+    uint64_t knight[64], king[64], pawn[2][64], ray[8][64], lines[2][64];
+    uint8_t raylength[8][64];  // squares on the ray
+};
+inline constexpr BitMasks bitmasks = [] {
+    BitMasks t{};
+    const auto steps = [&](int i, int d, bool slide) {
+        uint64_t b = 0;
+        for (int sq = bitsquare(i) + d; isplaying(sq); sq += d) {
+            b |= squarebit(sq);
+            if (!slide) break;
+        }
+        return b;
+    };
+    for (int i = 0; i < 64; i++) {
+        for (int k = 0; k < 8; k++) {
+            t.knight[i] |= steps(i, directions[k], false);
+            t.king[i] |= steps(i, directions[8 + k], false);
+            t.ray[k][i] = steps(i, directions[8 + k], true);
+            t.raylength[k][i] = uint8_t(std::popcount(t.ray[k][i]));
+            t.lines[k / 4][i] |= t.ray[k][i];
+        }
+        t.pawn[BLACK][i] = steps(i, 15, false) | steps(i, 17, false);
+        t.pawn[WHITE][i] = steps(i, -15, false) | steps(i, -17, false);
+    }
+    return t;
+}();
+
+// The ray number of a line step (-17..17), and the first occupied bit of a
+// ray's `blockers` (not empty) seen from its origin: the lowest for a step
+// to higher squares, the highest for one to lower squares.
+inline constexpr std::array<int, 35> raynumber = [] {
+    std::array<int, 35> t{};
+    for (int r = 0; r < 8; r++) t[directions[8 + r] + 17] = r;
+    return t;
+}();
+inline int raynumberof(int d) { return raynumber[d + 17]; }
+constexpr bool raygoesup(int r) { return directions[8 + r] > 0; }
+inline int firstbit(int r, uint64_t blockers) {
+    return raygoesup(r) ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+}
 // Most pseudo-legal moves one position can have (15 queens and a king, a
 // safe overestimate). The generators write nothing, leaving an empty list,
 // when the current ply's list could not be held with that many moves:
@@ -41,6 +87,11 @@ int genc();
 // record at plytop, which the generator reads for castling.
 Move* genbare();
 Move* genlegal();
+// The king's moves alone, unscored, as the current ply's list.
+Move* genbareking();
+// The number of legal moves, the same as genlegal's list holds (and setting
+// the same flag); most of them are counted without being generated.
+uint64_t countlegal();
 
 void genknight(int sq);
 void genbishop(int sq);

@@ -37,6 +37,12 @@ constinit thread_local int piececount[16];
 constinit thread_local int material[2];
 constinit thread_local int side = WHITE, castle = 15, epsq, fifty, ply = 1;
 constinit thread_local HashKey positionkey;
+// Those of the initial image: pawns on ranks 7 and 2, pieces on 8 and 1.
+constinit thread_local uint64_t bitboard[16] = {
+    0, 0, 0xFF00, 0xFF000000000000, 0x42, 0x4200000000000000, 0x10, 0x1000000000000000,
+    0, 0, 0x24, 0x2400000000000000, 0x81, 0x8100000000000000, 0x08, 0x0800000000000000,
+};
+constinit thread_local uint64_t occupancy[2] = {0xFFFF, 0xFFFF000000000000};
 
 constinit thread_local Move movestack[MOVESTACK_SIZE];
 constinit thread_local Move* movestart[MOVESTART_SIZE];
@@ -73,6 +79,8 @@ void saveposition(PositionState& s) {
     std::memcpy(s.material, material, sizeof material);
     s.side = side, s.castle = castle, s.epsq = epsq, s.fifty = fifty;
     s.positionkey = positionkey;
+    std::memcpy(s.bitboard, bitboard, sizeof bitboard);
+    std::memcpy(s.occupancy, occupancy, sizeof occupancy);
 }
 
 void initstacks() {
@@ -89,6 +97,8 @@ void restoreposition(const PositionState& s) {
     std::memcpy(material, s.material, sizeof material);
     side = s.side, castle = s.castle, epsq = s.epsq, fifty = s.fifty;
     positionkey = s.positionkey;
+    std::memcpy(bitboard, s.bitboard, sizeof bitboard);
+    std::memcpy(occupancy, s.occupancy, sizeof occupancy);
 }
 
 static bool fail(const char* what, int sq) {
@@ -98,6 +108,7 @@ static bool fail(const char* what, int sq) {
 
 bool positionok() {
     int count[16] = {}, units[2] = {};
+    uint64_t bits[16] = {}, colours[2] = {};
     for (int sq = 0; sq < 256; sq++) {
         int p = board[sq];
         if (!isplaying(sq)) {
@@ -115,6 +126,8 @@ bool positionok() {
         if ((slot == 0) != ((p & 14) == 6)) return fail("king outside slot 0", sq);
         count[p]++;
         units[colourof(p)] += materialunits[p];
+        bits[p] |= squarebit(sq);
+        colours[colourof(p)] |= squarebit(sq);
     }
     for (int c = 0; c < 2; c++) {
         if (kingsq[c] != piecelist[c][0] || board[kingsq[c]] != (6 | c))
@@ -125,7 +138,10 @@ bool positionok() {
                 return fail("list slot pointing to a wrong square", sq);
         }
         if (units[c] != material[c]) return fail("material", c);
+        if (colours[c] != occupancy[c]) return fail("colour bitboard", c);
     }
+    for (int p = 0; p < 16; p++)
+        if (bits[p] != bitboard[p]) return fail("bitboard of piece", p);
     for (int p = 2; p < 16; p++)
         if (count[p] != piececount[p]) return fail("piece count", p);
     if (!(positionkey == computekey())) return fail("position key", 0);

@@ -170,6 +170,7 @@ void place(int piece, int sq, int& nextslot) {
     material[c] += materialunits[piece];
     piececount[piece]++;
     positionkey ^= keytable[piece][sq];
+    togglebits(piece, sq);
 }
 
 void setup(const FenFields& f) {
@@ -178,6 +179,8 @@ void setup(const FenFields& f) {
     std::memset(piecelist, 0, sizeof piecelist);
     std::memset(material, 0, sizeof material);
     std::memset(piececount, 0, sizeof piececount);
+    std::memset(bitboard, 0, sizeof bitboard);
+    std::memset(occupancy, 0, sizeof occupancy);
     positionkey = HashKey{0, 0};
     fifty = 0;
     int nextslot[2] = {1, 1};

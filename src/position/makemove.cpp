@@ -1,4 +1,5 @@
 // Making and unmaking moves: constant work per move kind, one record per move.
+#include <cassert>
 #include <cstdio>
 #include "engine/engine.h"
 #include "position/position.h"
@@ -9,9 +10,18 @@ namespace {
 
 inline const HashKey& key(int piece, int sq) { return keytable[piece][sq]; }
 
-// Moves colour c's list slot on from to `to`, where it puts `piece` (the
-// promoted piece on a promotion).
+// Moves colour c's list slot on from to `to`, where it puts `piece`: the
+// piece standing on from unless `changing` (a promotion, or its unmaking).
+template <bool changing = false>
 inline void place(int c, int from, int to, int piece) {
+    const uint64_t frombit = squarebit(from), tobit = squarebit(to);
+    if (changing) {
+        bitboard[board[from]] ^= frombit;
+        bitboard[piece] ^= tobit;
+    } else {
+        bitboard[piece] ^= frombit | tobit;
+    }
+    occupancy[c] ^= frombit | tobit;
     int slot = pieceindex[from];
     pieceindex[to] = slot;
     piecelist[c][slot] = to;
@@ -33,6 +43,11 @@ inline void rooksquares(const Move m, int c, int& rookfrom, int& rookto) {
 // Puts colour c's king and castling rook on their new squares. Both are
 // lifted first: in Chess960 they may swap squares, or one stay where it is.
 inline void castlepieces(int c, int kingfrom, int kingto, int rookfrom, int rookto) {
+    // Exclusive or: right also when a square is both left and entered.
+    const uint64_t kingbits = squarebit(kingfrom) ^ squarebit(kingto), rookbits = squarebit(rookfrom) ^ squarebit(rookto);
+    bitboard[6 | c] ^= kingbits;
+    bitboard[12 | c] ^= rookbits;
+    occupancy[c] ^= kingbits ^ rookbits;
     const int rookslot = pieceindex[rookfrom];
     board[kingfrom] = board[rookfrom] = EMPTY;
     pieceindex[kingfrom] = pieceindex[rookfrom] = 32;
@@ -62,20 +77,26 @@ inline PlyRecord* pushrecord(const Move& move) {
     return r;
 }
 
-// Hands the turn over and stores the key k of the moved pieces; rights and
-// en-passant keys leave and enter only when they changed.
+// The key after a move from k, the key with the moved pieces' changes:
+// rights and en-passant keys leave and enter only when they changed, and
+// the other side is to move.
+inline HashKey finishkey(HashKey k, int oldcastle, int newcastle, int oldepsq, int newepsq) {
+    if (newcastle != oldcastle) {
+        k ^= castlekey(oldcastle);
+        k ^= castlekey(newcastle);
+    }
+    if (newepsq != oldepsq) {
+        k ^= epkey(oldepsq);
+        k ^= epkey(newepsq);
+    }
+    return ~k;
+}
+
+// Hands the turn over and stores the key k of the moved pieces.
 inline int passturn(HashKey k, int oldcastle, int oldepsq) {
     ply++;
     side ^= 1;
-    if (castle != oldcastle) {
-        k ^= castlekey(oldcastle);
-        k ^= castlekey(castle);
-    }
-    if (epsq != oldepsq) {
-        k ^= epkey(oldepsq);
-        k ^= epkey(epsq);
-    }
-    positionkey = ~k;
+    positionkey = finishkey(k, oldcastle, castle, oldepsq, epsq);
     return side;
 }
 
@@ -97,10 +118,14 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
     if (cap != EMPTY) {
         capslot = pieceindex[to];
         piecelist[opp][capslot] = 0;
+        togglebits(cap, to);
     }
     r->captured = cap;
     r->capturedindex = capslot;
-    place(side, from, to, piece);
+    if (move.kind == PROMOTION)
+        place<true>(side, from, to, piece);
+    else
+        place(side, from, to, piece);
 
     const int oldcastle = castle, oldepsq = epsq;
     HashKey k = positionkey;
@@ -143,6 +168,7 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
         capslot = pieceindex[capsq];
         r->capturedindex = capslot;
         board[capsq] = EMPTY;
+        togglebits(victim, capsq);
         pieceindex[capsq] = 32;
         piecelist[opp][capslot] = 0;
         epsq = 0;
@@ -174,11 +200,9 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
     return passturn(k, oldcastle, oldepsq);
 }
 
-}  // namespace
-
 // Most moves only move a piece: they are made here, without the registers
 // the other kinds need saved and restored.
-int domove(const Move& move) {
+inline int makemove(const Move& move) {
     if (move.kind > KING_QUIET) [[unlikely]]
         return domoveunknown(move);
     if (move.kind < PAWN_DOUBLE) return move.kind < CASTLE_SHORT ? domovespecial(move) : domovecastle(move);
@@ -204,6 +228,62 @@ int domove(const Move& move) {
     return passturn(k, oldcastle, oldepsq);
 }
 
+}  // namespace
+
+int domove(const Move& move) {
+    const int mover = makemove(move);
+    assert(positionok());
+    return mover;
+}
+
+HashKey keyafter(const Move& move) {
+    const int from = move.from, to = move.to, piece = move.piece;
+    HashKey k = positionkey;
+    int newcastle = castle, newepsq = 0;
+    switch (move.kind) {
+    case CAPTURE:
+    case KING_CAPTURE:
+    case QUIET:
+    case KING_QUIET:
+        k ^= key(board[to], to);  // the EMPTY row is zero
+        k ^= key(piece, from);
+        k ^= key(piece, to);
+        newcastle &= castlemask[from] & castlemask[to];
+        break;
+    case PROMOTION:
+        k ^= key(board[to], to);
+        k ^= key(2 | side, from);
+        k ^= key(piece, to);
+        newcastle &= castlemask[from] & castlemask[to];
+        break;
+    case EN_PASSANT:
+        k ^= key(piece, from);
+        k ^= key(piece, to);
+        k ^= key(2 | (side ^ 1), side == WHITE ? epsq + 16 : epsq - 16);
+        break;
+    case PAWN_DOUBLE: {
+        const int enemypawn = 2 | (side ^ 1);
+        k ^= key(piece, from);
+        k ^= key(piece, to);
+        newepsq = (board[to - 1] == enemypawn || board[to + 1] == enemypawn) ? (from + to) / 2 : 0;
+        break;
+    }
+    case CASTLE_SHORT:
+    case CASTLE_LONG: {
+        int rookfrom, rookto;
+        rooksquares(move, side, rookfrom, rookto);
+        k ^= key(piece, from);
+        k ^= key(piece, to);
+        k ^= key(12 | side, rookfrom);
+        k ^= key(12 | side, rookto);
+        newcastle = castle & (side == WHITE ? 3 : 12);
+        break;
+    }
+    default: return positionkey;
+    }
+    return finishkey(k, castle, newcastle, epsq, newepsq);
+}
+
 namespace {
 
 // Unmaking a move that took a piece, promoted or castled; c is the mover.
@@ -218,6 +298,7 @@ namespace {
         piececount[cap]++;
         shift(c, to, from);
         board[to] = cap;
+        togglebits(cap, to);
         pieceindex[to] = capslot;
         piecelist[opp][capslot] = to;
         break;
@@ -226,11 +307,11 @@ namespace {
         material[c] -= materialunits[m.piece];
         piececount[2 | c]++;
         piececount[m.piece]--;
-        shift(c, to, from);
-        board[from] = 2 | c;
+        place<true>(c, to, from, 2 | c);
         if (cap != EMPTY) {
             piececount[cap]++;
             board[to] = cap;
+            togglebits(cap, to);
             pieceindex[to] = capslot;
             piecelist[opp][capslot] = to;
         }
@@ -240,6 +321,7 @@ namespace {
         piececount[2 | opp]++;
         shift(c, to, from);
         board[capsq] = 2 | opp;
+        togglebits(2 | opp, capsq);
         piecelist[opp][capslot] = capsq;
         pieceindex[capsq] = capslot;
         break;
@@ -253,11 +335,9 @@ namespace {
     }
 }
 
-}  // namespace
-
 // Most moves only moved a piece: they are undone here, without the registers
 // the other kinds need saved and restored.
-void unmove() {
+inline void takeback() {
     PlyRecord* r = --plytop;
     ply--;
     positionkey = r->key;
@@ -274,6 +354,13 @@ void unmove() {
     if (m.kind < PAWN_DOUBLE) return unmovespecial(*r, m, c);
     if (m.kind == KING_QUIET) kingsq[c] = m.from;
     shift(c, m.to, m.from);
+}
+
+}  // namespace
+
+void unmove() {
+    takeback();
+    assert(positionok());
 }
 
 }  // namespace orlek

@@ -89,6 +89,11 @@ extern constinit thread_local int piececount[16];
 extern constinit thread_local int material[2];
 extern constinit thread_local int side, castle, epsq, fifty, ply;
 extern constinit thread_local HashKey positionkey;
+// Bitboards beside the board (bit square64(sq), a8 lowest, h1 highest): the
+// squares of each piece code (the EMPTY and BORDER rows stay empty) and of
+// each colour. Make, unmake and every set-up keep them exact.
+extern constinit thread_local uint64_t bitboard[16];
+extern constinit thread_local uint64_t occupancy[2];
 
 extern constinit thread_local Move movestack[MOVESTACK_SIZE];
 // movestart[0], genptr and plytop point into the thread's own buffers:
@@ -143,6 +148,28 @@ constexpr bool ispiece(int cell) { return (cell & 7) != 0; }
 
 constexpr bool isplaying(int sq) { return sq >= 64 && sq < 192 && (sq & 8) == 0; }
 constexpr int square64(int sq) { return 8 * ((sq >> 4) - 4) + (sq & 7); }
+constexpr uint64_t squarebit(int sq) { return uint64_t(1) << square64(sq); }
+// The board square of bit i.
+constexpr int bitsquare(int i) { return 64 + i + (i & 56); }
+
+// Puts `piece` on sq, or takes it off, in the bitboards alone.
+inline void togglebits(int piece, int sq) {
+    const uint64_t b = squarebit(sq);
+    bitboard[piece] ^= b;
+    occupancy[piece & 1] ^= b;
+}
+// Lifting a piece off the board for a test and putting it back, bitboards
+// included: the attack tests read them.
+inline int liftpiece(int sq) {
+    const int piece = board[sq];
+    board[sq] = EMPTY;
+    togglebits(piece, sq);
+    return piece;
+}
+inline void putpiece(int sq, int piece) {
+    board[sq] = piece;
+    togglebits(piece, sq);
+}
 
 // A table indexed by the difference a - b of two squares (-120..120).
 struct DiffTable {
@@ -176,6 +203,8 @@ struct PositionState {
     int material[2];
     int side, castle, epsq, fifty;
     HashKey positionkey;
+    uint64_t bitboard[16];
+    uint64_t occupancy[2];
     bool operator==(const PositionState&) const = default;
 };
 void saveposition(PositionState& s);
@@ -191,9 +220,13 @@ void restoreposition(const PositionState& s);
 // calls keep pairing.
 int domove(const Move& move);
 void unmove();
+// The key domove(move) would leave, the position left as it is: for loading
+// a table entry of the child early (a move of unknown kind leaves the key).
+HashKey keyafter(const Move& move);
 
-// Whole-position consistency check (board against lists, counts, material
-// and the incremental key); returns false and prints what is wrong.
+// Whole-position consistency check (board against lists, counts, material,
+// bitboards and the incremental key); returns false and prints what is
+// wrong. Debug builds run it after every make and unmake.
 bool positionok();
 
 }  // namespace orlek

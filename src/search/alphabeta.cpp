@@ -222,6 +222,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
     while (Move* m = nextmove(n)) {
         domove(*m);
         hashprefetch();  // the child probes the table first
+        evalprefetch();  // and at the horizon evaluates
         if (!n.incheck && exposesking(*m, c)) {
             unmove();
             continue;

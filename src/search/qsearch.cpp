@@ -53,11 +53,15 @@ int qsearch(int alpha, int beta) {
     }
     if (genc()) return 10002 - p;
     int stop = stopsearch;
-    Move* first = movestart[p - 1];
-    for (Move* slot = first; slot < movestart[p]; slot++) {
-        Move* m = selectbest(slot, movestart[p]);
+    Move* const first = movestart[p - 1];
+    Move* const end = movestart[p];
+    // The scores do not change while the list is searched: each move is
+    // chosen one turn early, and the evaluation its child stands pat with
+    // loaded meanwhile.
+    if (first < end) evalprefetch(*selectbest(first, end));
+    for (Move* m = first; m < end; m++) {
+        if (m + 1 < end) evalprefetch(*selectbest(m + 1, end));
         domove(*m);
-        evalprefetch();  // the child stands pat first
         plytop->flags &= ~IN_CHECK;
         if (delta && deltaprune(*m, standpat, alpha)) {
             unmove();

@@ -11,15 +11,17 @@ namespace orlek {
 namespace {
 
 // Works on legal lists, so no move needs testing after it is made, and the
-// last ply's moves are counted without being made at all.
+// last ply's moves are counted without being made, most of them without
+// being generated either.
 uint64_t perftcount(int depth) {
     stats.nodes++;
+    if (depth == 1) {
+        const uint64_t leaves = countlegal();
+        stats.nodes += leaves;  // one node each
+        return leaves;
+    }
     Move* const end = genlegal();
     Move* const first = movestart[ply - 1];
-    if (depth == 1) {
-        stats.nodes += uint64_t(end - first);  // the leaves, one node each
-        return uint64_t(end - first);
-    }
     uint64_t sum = 0;
     for (Move* m = first; m < end; m++) {
         domove(wordmove(moveword(*m)));
