@@ -87,7 +87,7 @@ static void makepawnentry(PawnEntry& e, uint64_t key) {
 // nearly every evaluation. An entry holds the whole key; a slot is simply
 // overwritten. Each searching thread has its own.
 constexpr int PAWN_SLOTS = 8192;
-static constinit thread_local PawnEntry pawntable[PAWN_SLOTS];
+static constinit thread_local PawnEntry pawntable[PAWN_SLOTS] = {};
 
 const PawnEntry& pawnentry(uint64_t key) {
     PawnEntry& e = pawntable[key & (PAWN_SLOTS - 1)];

@@ -36,12 +36,12 @@ constinit thread_local int kingsq[2] = {68, 180};
 constinit thread_local int piececount[16];
 constinit thread_local int material[2];
 constinit thread_local int side = WHITE, castle = 15, epsq, fifty, ply = 1;
-constinit thread_local HashKey positionkey;
+constinit thread_local HashKey positionkey = {};
 
-constinit thread_local Move movestack[MOVESTACK_SIZE];
+constinit thread_local Move movestack[MOVESTACK_SIZE] = {};
 constinit thread_local Move* movestart[MOVESTART_SIZE];
 constinit thread_local Move* genptr;
-constinit thread_local PlyRecord plystack[PLYSTACK_SIZE];
+constinit thread_local PlyRecord plystack[PLYSTACK_SIZE] = {};
 constinit thread_local PlyRecord* plytop;
 // ---- end of per-thread state ----
 
