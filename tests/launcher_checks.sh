@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Checks of an installed launcher that the source install and the Debian
 # package share; sourced by their tests, which define fail().
 
