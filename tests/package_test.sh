@@ -105,6 +105,13 @@ out=$(env -u XDG_DATA_HOME HOME="$dir/home" "$launcher" --help)
 page=$root/usr/share/man/man6/orlek.6.gz
 out=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$dir/page.txt")
 [ -z "$out" ] && grep -q '^SYNOPSIS' "$dir/page.txt" || fail "the manual page: $out"
+# Every option the engine offers in either protocol is in the page.
+options=$(printf 'uci\nquit\n' | env -u XDG_DATA_HOME HOME="$dir/home" "$launcher" | sed -n 's/^option name \(.*\) type .*/\1/p'
+    printf 'xboard\nprotover 2\nquit\n' | env -u XDG_DATA_HOME HOME="$dir/home" "$launcher" | sed -n 's/^feature option="\(.*\) -[a-z]*.*/\1/p')
+[ -n "$options" ] || fail "no options read from the engine"
+while read -r option; do
+    grep -qF "$option" "$source/install/orlek.6" || fail "the manual page does not name the option $option"
+done <<<"$options"
 
 launcher_faults "$launcher" "$dir"
 launcher_race "$launcher" "$dir" "$defaults"
