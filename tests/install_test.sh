@@ -3,8 +3,9 @@
 # the way a chess program does: by name, from a folder that has nothing to do
 # with the engine. Checks the first-use copies of the default files, that the
 # user's edited copies are used and never replaced, also by a reinstall into
-# ~/.local, where the working folder lies beside the installed defaults; and
-# XDG_DATA_HOME.
+# ~/.local, where the working folder lies beside the installed defaults;
+# XDG_DATA_HOME; a working folder that cannot be made, and two engines
+# started at once on first use.
 #
 #   tests/install_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -u
@@ -89,6 +90,11 @@ for args in --hash "--help more"; do
     "$prefix/bin/orlek" $args 2>/dev/null </dev/null
     [ "$?" = 2 ] || fail "the arguments $args were accepted"
 done
+
+# shellcheck source=tests/launcher_checks.sh
+. "$source/tests/launcher_checks.sh"
+launcher_faults "$prefix/bin/orlek" "$dir"
+launcher_race "$prefix/bin/orlek" "$dir" "$prefix/share/orlek/defaults"
 
 # The prefix ~/.local puts the defaults beside the user's working folder:
 # a reinstall must leave the user's edits there alone.

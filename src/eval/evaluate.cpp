@@ -7,7 +7,7 @@
 namespace orlek {
 
 // ---- per thread: each searching thread has its own ----
-constinit thread_local EvalScratch ev;
+constinit thread_local EvalScratch ev = {};
 constinit thread_local int evalterms[2][10];
 // ---- end of per-thread state ----
 

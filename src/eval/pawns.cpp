@@ -88,7 +88,7 @@ static void makepawnentry(PawnEntry& e) {
 // nearly every evaluation. An entry holds both pawn bitboards; a slot is
 // simply overwritten. Each searching thread has its own.
 constexpr int PAWN_SLOTS = 8192;
-static constinit thread_local PawnEntry pawntable[PAWN_SLOTS];
+static constinit thread_local PawnEntry pawntable[PAWN_SLOTS] = {};
 
 // The slot of the pawn placement: the two bitboards mixed by multiplying.
 static PawnEntry& pawnslot() {

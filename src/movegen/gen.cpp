@@ -340,7 +340,7 @@ int genc() {
 }
 
 int validmove(const Move& move) {
-    static constinit thread_local Move scratch[64];  // per thread, like the move buffer
+    static constinit thread_local Move scratch[64] = {};  // per thread, like the move buffer
     const int expected = move.kind == PROMOTION ? 2 | side : move.piece;
     if (moveword(move) == 0) return 0;
     const int p = board[move.from];

@@ -36,7 +36,7 @@ constinit thread_local int kingsq[2] = {68, 180};
 constinit thread_local int piececount[16];
 constinit thread_local int material[2];
 constinit thread_local int side = WHITE, castle = 15, epsq, fifty, ply = 1;
-constinit thread_local HashKey positionkey;
+constinit thread_local HashKey positionkey = {};
 // Those of the initial image: pawns on ranks 7 and 2, pieces on 8 and 1.
 constinit thread_local uint64_t bitboard[16] = {
     0, 0, 0xFF00, 0xFF000000000000, 0x42, 0x4200000000000000, 0x10, 0x1000000000000000,
@@ -44,10 +44,10 @@ constinit thread_local uint64_t bitboard[16] = {
 };
 constinit thread_local uint64_t occupancy[2] = {0xFFFF, 0xFFFF000000000000};
 
-constinit thread_local Move movestack[MOVESTACK_SIZE];
+constinit thread_local Move movestack[MOVESTACK_SIZE] = {};
 constinit thread_local Move* movestart[MOVESTART_SIZE];
 constinit thread_local Move* genptr;
-constinit thread_local PlyRecord plystack[PLYSTACK_SIZE];
+constinit thread_local PlyRecord plystack[PLYSTACK_SIZE] = {};
 constinit thread_local PlyRecord* plytop;
 // ---- end of per-thread state ----
 

@@ -4,7 +4,7 @@
 namespace orlek {
 
 // ---- per thread: each searching thread has its own ----
-constinit thread_local SearchStats stats;
+constinit thread_local SearchStats stats = {};
 constinit thread_local uint32_t pv[64][64];
 constinit thread_local int pvlength[64];
 constinit thread_local int stopsearch;
