@@ -226,13 +226,11 @@ inline bool book(const uint8_t* data, size_t size) {
     });
 }
 
-// A suite file run by "runsuite"; the first byte picks evaluation (depth
-// 0) or a one-millisecond search (2). Not a bare quiescence search (1): it
-// has no clock, and a position full of queens and rooks keeps it busy for
-// minutes.
+// A suite file run by "runsuite"; the first byte picks evaluation,
+// quiescence or a one-millisecond search.
 inline bool suite(const uint8_t* data, size_t size) {
     if (size == 0) return true;
-    int depth = data[0] % 2 ? 2 : 0;
+    int depth = data[0] % 3;
     return inscratch("", [&] {
         writefile("tests/fz.epd", data + 1, size - 1);
         runsuite("fz", 1, depth);
