@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include "engine/engine.h"
 #include "eval/eval.h"
@@ -32,6 +33,9 @@ inline const std::string& scratchdir() {
         mkdir((d + "/tests").c_str(), 0700);
         return d;
     }();
+    // Gone with the run, however many inputs it took.
+    static const int removal = atexit([] { std::filesystem::remove_all(dir); });
+    (void)removal;
     return dir;
 }
 
