@@ -177,6 +177,42 @@ TEST(TimeAllocation, WorkedValues) {
     plytop = plystack;
 }
 
+// Half the deficit taken off the move's share never brings the time below
+// T / (D + 1): just past the point where the share ran out it used to jump
+// from a few milliseconds to that, 75-fold. Engine at 848.03 s (T = 847930,
+// T / 25 = 33917, T / 26 = 32612).
+TEST(TimeAllocation, DeficitNeverTakesTheTimeBelowTheFloor) {
+    struct Case {
+        int64_t opp, movetime;
+    } cases[] = {
+        {800000, 57932}, {848030, 33917}, {850000, 32932}, {852000, 32612},
+        {910000, 32612}, {915000, 32612}, {916000, 32612}, {2000000, 32612},
+    };
+    for (const Case& c : cases) {
+        setclocks({848030, c.opp, 0, 0, 0});
+        allocatetime();
+        EXPECT_EQ(moveTime, c.movetime) << c.opp;
+    }
+    // The time never grows as the opponent's clock does, with or without an
+    // increment or a move count.
+    struct Sweep {
+        int control;
+        int64_t increment;
+    } sweeps[] = {{0, 0}, {0, 5000}, {40, 0}};
+    for (const Sweep& w : sweeps) {
+        int64_t last = INT64_MAX;
+        for (int64_t opp = 0; opp <= 2000000; opp += 500) {
+            setclocks({848030, opp, 0, w.control, 0});
+            increment = w.increment;
+            allocatetime();
+            EXPECT_LE(moveTime, last) << opp << " " << w.control << " " << w.increment;
+            last = moveTime;
+        }
+    }
+    increment = 0;
+    plytop = plystack;
+}
+
 // UCI keeps less than 100 ms in hand of a short time, so that "go movetime
 // 50" searches 40 ms rather than answering from depth 1: a fifth of it, at
 // least 5 ms; the same for a clock under half a second.

@@ -28,7 +28,9 @@ int64_t allocatetime() {
         D = movesToGo > 0 ? movesToGo : movesPerControl - n % movesPerControl;
         t = T / D + (T - O) / 3;
     }
-    if (t < 0) t = T / (D + 1);
+    // A floor rather than a fallback for a negative time: the time never
+    // jumps up as the deficit grows.
+    t = std::max(t, T / (D + 1));
     t = std::min(t, T);
     if (D == 1) {  // the last move of the control: all that is left, bar a margin for the reply
         moveTime = T - std::min<int64_t>(T / 10, 1000);
