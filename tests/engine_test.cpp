@@ -221,6 +221,7 @@ TEST(TimeAllocation, UciKeepsAShrinkingMarginOfShortTimes) {
         int64_t time, kept;
     } cases[] = {{10000, 9900}, {500, 400}, {250, 200}, {50, 40}, {20, 15}, {3, 0}, {0, 0}};
     protocol = UCI;
+    moveoverhead = 0;
     for (const Case& c : cases) {
         EXPECT_EQ(std::max<int64_t>(c.time - timemargin(c.time), 0), c.kept) << c.time;
         setclocks({c.time, c.time, 0, 0, 0});
@@ -228,10 +229,24 @@ TEST(TimeAllocation, UciKeepsAShrinkingMarginOfShortTimes) {
         EXPECT_EQ(ownTime, c.kept) << c.time;
         EXPECT_EQ(oppTime, c.kept) << c.time;
     }
+    // The move overhead comes off both clocks first, then the margin of
+    // what is left.
+    struct Overhead {
+        int64_t overhead, time, kept;
+    } overheads[] = {{30, 10000, 9870}, {500, 10000, 9400}, {30, 280, 200}, {5000, 3000, 0}};
+    for (const Overhead& o : overheads) {
+        moveoverhead = o.overhead;
+        setclocks({o.time, o.time, 0, 0, 0});
+        allocatetime();
+        EXPECT_EQ(ownTime, o.kept) << o.overhead << " " << o.time;
+        EXPECT_EQ(oppTime, o.kept) << o.overhead << " " << o.time;
+    }
+    // xboard's clocks keep their 100 ms, whatever the overhead
     protocol = XBOARD;
     setclocks({250, 250, 0, 0, 0});
     allocatetime();
     EXPECT_EQ(ownTime, 150);
+    moveoverhead = 30;
     plytop = plystack;
 }
 

@@ -351,7 +351,7 @@ static void adoptdeeper(int completed, int& result) {
 
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     int result = recentscores[0];
-    start = nowms();
+    start = limits.started ? limits.started : nowms();
     budget = moveTime;
     reserve = reserveTime;
     ebf = 2.0;
