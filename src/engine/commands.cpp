@@ -404,6 +404,7 @@ void commandloop() {
             if (analysisMode) analysissearch();
             bool toolong = false;
             if (!readline(line, sizeof line, toolong)) return;
+            joinhelpers();  // the last search's helpers may still be winding down
             if (toolong) {
                 line[16] = 0;
                 replyerror("line too long", line, "...");

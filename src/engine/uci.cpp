@@ -609,6 +609,7 @@ constexpr UciCommand UCI_COMMANDS[] = {
 
 // Runs one line; false when the program is to end.
 bool ucirun(const char* text) {
+    joinhelpers();  // the last search's helpers may still be winding down
     char word[TOKENSIZE];
     const char* p = text;
     if (!nexttoken(p, word)) return true;

@@ -4,6 +4,8 @@
 // main thread alone reads the clock and the input, prints, and picks the
 // move. One atomic flag stops them.
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -90,12 +92,13 @@ int nextdepth(int id, int depth) {
 
 // Iterative deepening without clock, output or reserve over the depths of
 // the helper's pattern: aspiration windows around the last score, widened
-// to the whole range on a fail. Each completed iteration is published.
+// to the whole range on a fail. Each completed iteration is published. A
+// helper woken after the search has ended searches nothing.
 void helpersearch(int id) {
     iterdepth = nextdepth(id, root.startdepth);
     rootalpha = -INFINITE;
     rootbeta = INFINITE;
-    while (iterdepth <= root.maxdepth) {
+    while (iterdepth <= root.maxdepth && !stopflag.load(std::memory_order_relaxed)) {
         pvlength[1] = 1;
         int alpha = rootalpha, best = -INFINITE;
         Move* bestslot = nullptr;
@@ -128,10 +131,26 @@ void helpersearch(int id) {
     }
 }
 
+// Helpers give way to the main thread, which alone reads the clock: woken,
+// they do not take its processor (SCHED_BATCH, where there is one), and on
+// a busy machine, where its own helpers would otherwise take their full
+// share from it, it runs first (a nice value of its own for each thread on
+// Linux). An idle processor still runs them at full speed.
+constexpr int HELPER_NICE = 10;
+
+void yieldtomain() {
+#ifdef SCHED_BATCH
+    sched_param p{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &p);
+#endif
+    setpriority(PRIO_PROCESS, 0, HELPER_NICE);
+}
+
 void* helpermain(void* arg) {
     Helper& h = *static_cast<Helper*>(arg);
     helperthread = 1;
     self = &h;
+    yieldtomain();
     for (;;) {
         {
             std::unique_lock<std::mutex> l(poollock);
@@ -184,6 +203,7 @@ bool starthelper() {
 int searchthreads() { return helpercount + 1; }
 
 bool setthreads(int n) {
+    joinhelpers();
     const int old = helpercount;
     while (helpercount > n - 1) endhelper();
     while (helpercount < n - 1)
@@ -220,9 +240,11 @@ void starthelpers(int startdepth, int maxdepth) {
     wake.notify_all();
 }
 
-void stophelpers() {
+void stophelpers() { stopflag.store(1, std::memory_order_relaxed); }
+
+void joinhelpers() {
     if (!running) return;
-    stopflag.store(1, std::memory_order_relaxed);
+    stophelpers();
     std::unique_lock<std::mutex> l(poollock);
     finished.wait(l, [] { return busy == 0; });
     running = false;
@@ -266,6 +288,7 @@ uint32_t hashfill() {
 }
 
 SearchStats searchtotals() {
+    joinhelpers();
     SearchStats t = stats;
     std::lock_guard<std::mutex> l(poollock);
     for (int i = 0; i < helpercount; i++) {
