@@ -404,7 +404,8 @@ void commandloop() {
             if (analysisMode) analysissearch();
             bool toolong = false;
             if (!readline(line, sizeof line, toolong)) return;
-            joinhelpers();  // the last search's helpers may still be winding down
+            limits.started = nowms();  // the engine's turn runs from the line that began it
+            joinhelpers();             // the last search's helpers may still be winding down
             if (toolong) {
                 line[16] = 0;
                 replyerror("line too long", line, "...");

@@ -354,6 +354,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     joinhelpers();  // the last search's helpers read the table's age
     int result = recentscores[0];
     start = limits.started ? limits.started : now;
+    limits.started = 0;  // it belongs to this search alone
     budget = moveTime;
     reserve = reserveTime;
     ebf = 2.0;

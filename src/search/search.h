@@ -148,7 +148,7 @@ struct SearchLimits {
     uint64_t nodes;  // stop after about this many nodes
     int mate;        // stop once a mate in this many moves is found
     int halted;      // set from outside: stop at once, without the reserve
-    int64_t started;  // when the search's time began, if before the call
+    int64_t started;  // when the next search's time began, if before its call
 };
 extern SearchLimits limits;
 // The running (or last) search was stopped by input before its time was up.

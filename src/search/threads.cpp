@@ -5,7 +5,6 @@
 // move. One atomic flag stops them.
 #include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -131,19 +130,16 @@ void helpersearch(int id) {
     }
 }
 
-// Helpers give way to the main thread, which alone reads the clock: woken,
-// they do not take its processor (SCHED_BATCH, where there is one), and on
-// a busy machine, where its own helpers would otherwise take their full
-// share from it, it runs first (a nice value of its own for each thread on
-// Linux). An idle processor still runs them at full speed.
-constexpr int HELPER_NICE = 10;
-
+// Woken helpers do not take the processor from the main thread, which
+// reads the clock (SCHED_BATCH, where there is one). They keep their full
+// share otherwise: a lower one would let the main thread run first on a
+// busy machine, but then helpers starved of it take tens of milliseconds to
+// see the search end, and the next search waits for them.
 void yieldtomain() {
 #ifdef SCHED_BATCH
     sched_param p{};
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &p);
 #endif
-    setpriority(PRIO_PROCESS, 0, HELPER_NICE);
 }
 
 void* helpermain(void* arg) {
