@@ -9,6 +9,10 @@
 //   threadbench depth [d [runs [threads...]]]   time until the main thread
 //       has completed iteration d (default 12) over all positions, the
 //       median of runs (default 5) for each thread count (default 1 4 8)
+//   threadbench overrun [ms [rounds [threads...]]]   how late searches given
+//       ms milliseconds (default 30) return: every position searched once a
+//       round (default 10 rounds), the thread counts (default 1 4 8)
+//       interleaved, and the distribution of the time past ms
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -121,6 +125,41 @@ void depthbench(int argc, char** argv, FILE* out) {
     }
 }
 
+void overrunbench(int argc, char** argv, FILE* out) {
+    const int64_t ms = argc > 2 ? std::atoi(argv[2]) : 30;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
+    const std::vector<int> threads = counts(argc, argv, 4, {1, 4, 8});
+    std::vector<std::vector<int64_t>> late(threads.size()), joined(threads.size());
+    for (int i = 0; i < rounds; i++)
+        for (size_t t = 0; t < threads.size(); t++) {
+            setthreads(threads[t]);
+            for (const char* fen : POSITIONS) {
+                readfen(fen);
+                for (int& s : recentscores) s = 0;
+                int64_t start = nowms();
+                search(ms, 0, 63);
+                late[t].push_back(nowms() - start - ms);
+                joinhelpers();
+                joined[t].push_back(nowms() - start - ms);
+            }
+            setthreads(1);
+        }
+    fprintf(out, "time past %" PRId64 " ms of %d searches (%d rounds over %zu positions), in ms\n", ms,
+            int(late[0].size()), rounds, std::size(POSITIONS));
+    fprintf(out, "threads  median    90%%    99%%    max   over 2   over 5  over 10\n");
+    for (auto* times : {&late, &joined}) {
+        if (times == &joined) fprintf(out, "and until the helpers have stopped:\n");
+        for (size_t t = 0; t < threads.size(); t++) {
+            std::vector<int64_t>& v = (*times)[t];
+            std::sort(v.begin(), v.end());
+            auto at = [&](double q) { return v[std::min(v.size() - 1, size_t(q * double(v.size())))]; };
+            auto over = [&](int64_t x) { return std::count_if(v.begin(), v.end(), [&](int64_t d) { return d > x; }); };
+            fprintf(out, "%7d %7" PRId64 " %6" PRId64 " %6" PRId64 " %6" PRId64 " %8td %8td %8td\n", threads[t],
+                    at(0.5), at(0.9), at(0.99), v.back(), over(2), over(5), over(10));
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,7 +174,10 @@ int main(int argc, char** argv) {
         npsbench(argc, argv, out);
     else if (argc > 1 && !std::strcmp(argv[1], "depth"))
         depthbench(argc, argv, out);
+    else if (argc > 1 && !std::strcmp(argv[1], "overrun"))
+        overrunbench(argc, argv, out);
     else
-        fprintf(out, "usage: threadbench nps [ms [rounds [threads...]]] | depth [d [runs [threads...]]]\n");
+        fprintf(out, "usage: threadbench nps [ms [rounds [threads...]]] | depth [d [runs [threads...]]]"
+                     " | overrun [ms [rounds [threads...]]]\n");
     return 0;
 }

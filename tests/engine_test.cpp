@@ -177,6 +177,42 @@ TEST(TimeAllocation, WorkedValues) {
     plytop = plystack;
 }
 
+// Half the deficit taken off the move's share never brings the time below
+// T / (D + 1): just past the point where the share ran out it used to jump
+// from a few milliseconds to that, 75-fold. Engine at 848.03 s (T = 847930,
+// T / 25 = 33917, T / 26 = 32612).
+TEST(TimeAllocation, DeficitNeverTakesTheTimeBelowTheFloor) {
+    struct Case {
+        int64_t opp, movetime;
+    } cases[] = {
+        {800000, 57932}, {848030, 33917}, {850000, 32932}, {852000, 32612},
+        {910000, 32612}, {915000, 32612}, {916000, 32612}, {2000000, 32612},
+    };
+    for (const Case& c : cases) {
+        setclocks({848030, c.opp, 0, 0, 0});
+        allocatetime();
+        EXPECT_EQ(moveTime, c.movetime) << c.opp;
+    }
+    // The time never grows as the opponent's clock does, with or without an
+    // increment or a move count.
+    struct Sweep {
+        int control;
+        int64_t increment;
+    } sweeps[] = {{0, 0}, {0, 5000}, {40, 0}};
+    for (const Sweep& w : sweeps) {
+        int64_t last = INT64_MAX;
+        for (int64_t opp = 0; opp <= 2000000; opp += 500) {
+            setclocks({848030, opp, 0, w.control, 0});
+            increment = w.increment;
+            allocatetime();
+            EXPECT_LE(moveTime, last) << opp << " " << w.control << " " << w.increment;
+            last = moveTime;
+        }
+    }
+    increment = 0;
+    plytop = plystack;
+}
+
 // UCI keeps less than 100 ms in hand of a short time, so that "go movetime
 // 50" searches 40 ms rather than answering from depth 1: a fifth of it, at
 // least 5 ms; the same for a clock under half a second.
@@ -185,6 +221,7 @@ TEST(TimeAllocation, UciKeepsAShrinkingMarginOfShortTimes) {
         int64_t time, kept;
     } cases[] = {{10000, 9900}, {500, 400}, {250, 200}, {50, 40}, {20, 15}, {3, 0}, {0, 0}};
     protocol = UCI;
+    moveoverhead = 0;
     for (const Case& c : cases) {
         EXPECT_EQ(std::max<int64_t>(c.time - timemargin(c.time), 0), c.kept) << c.time;
         setclocks({c.time, c.time, 0, 0, 0});
@@ -192,10 +229,24 @@ TEST(TimeAllocation, UciKeepsAShrinkingMarginOfShortTimes) {
         EXPECT_EQ(ownTime, c.kept) << c.time;
         EXPECT_EQ(oppTime, c.kept) << c.time;
     }
+    // The move overhead comes off both clocks first, then the margin of
+    // what is left.
+    struct Overhead {
+        int64_t overhead, time, kept;
+    } overheads[] = {{30, 10000, 9870}, {500, 10000, 9400}, {30, 280, 200}, {5000, 3000, 0}};
+    for (const Overhead& o : overheads) {
+        moveoverhead = o.overhead;
+        setclocks({o.time, o.time, 0, 0, 0});
+        allocatetime();
+        EXPECT_EQ(ownTime, o.kept) << o.overhead << " " << o.time;
+        EXPECT_EQ(oppTime, o.kept) << o.overhead << " " << o.time;
+    }
+    // xboard's clocks keep their 100 ms, whatever the overhead
     protocol = XBOARD;
     setclocks({250, 250, 0, 0, 0});
     allocatetime();
     EXPECT_EQ(ownTime, 150);
+    moveoverhead = 30;
     plytop = plystack;
 }
 

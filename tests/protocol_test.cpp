@@ -490,18 +490,21 @@ TEST(GameFlow, ResultRightAfterTheEnginesMateOrStalemate) {
 }
 
 // xboard sends a short base as minutes:seconds and the increment in
-// seconds, perhaps a fraction; the base is not used, the increment is
-// (ten times the seconds, in milliseconds, on a 9.9-second clock's 396).
-TEST(GameFlow, LevelReadsBothBaseFormsAndAFractionalIncrement) {
+// seconds, perhaps a fraction; the base is not used, the increment is, in
+// milliseconds like the clocks: with 300 s on both clocks the move gets
+// 299.9 s / 25 = 11996 ms plus the increment.
+TEST(GameFlow, LevelReadsBothBaseFormsAndTheIncrementInSeconds) {
     struct Case {
         const char* level;
         int maxtime;
     } cases[] = {
-        {"level 0 5 12", 516},     {"level 0 0:05 12", 516}, {"level 0 0:05 0.1", 397},
-        {"level 0 2:30 1.5", 411}, {"level 0 x 5", 396},     {"level 40 0:30 0", 247},
+        {"level 0 5 0", 11996},       {"level 0 5 5", 16996},        {"level 0 5 10", 21996},
+        {"level 0 5:00 0", 11996},    {"level 0 5:00 5.0", 16996},   {"level 0 5:00 10.0", 21996},
+        {"level 0 0:05 0.1", 12096},  {"level 0 2:30 1.5", 13496},   {"level 0 x 5", 11996},
+        {"level 0 5 nan", 11996},     {"level 40 0:30 0", 7497},
     };
     for (const Case& c : cases) {
-        Transcript r = play(std::string("xboard\nsd 1\n") + c.level + "\ntime 1000\notim 1000\ngo\nping 1\n");
+        Transcript r = play(std::string("xboard\nsd 1\n") + c.level + "\ntime 30000\notim 30000\ngo\nping 1\n");
         EXPECT_NE(r.out.find("maxtime=" + std::to_string(c.maxtime) + " "), std::string::npos) << c.level << r.out;
     }
 }
@@ -534,6 +537,23 @@ TEST(GameFlow, RootListKeepsTheSearchOrder) {
     EXPECT_NE(r.out.find("\n4N3/2q3k1/8/8/8/8/P7/K7 b - - 00 e7e8n"), std::string::npos) << r.out;
     r = play(fork + "e7e8\nd\nping 1\n");  // unsearched: the generator's order
     EXPECT_NE(r.out.find("\n4Q3/2q3k1/8/8/8/8/P7/K7 b - - 00 e7e8q"), std::string::npos) << r.out;
+}
+
+// "st" takes seconds with a fraction (clients ask for st 0.5); what is not a
+// number leaves the time per move as it was. The search gets it less the
+// 100 ms margin.
+TEST(GameFlow, TimePerMoveTakesAFraction) {
+    struct Case {
+        const char* st;
+        int maxtime;
+    } cases[] = {
+        {"st 5", 4900},  {"st 0.5", 400},   {"st 1.25", 1150},     {"st 2.0", 1900},
+        {"st 0.05", 0},  {"st 2\nst x", 1900}, {"st 2\nst nan", 1900}, {"st 2\nst inf", 1900},
+    };
+    for (const Case& c : cases) {
+        Transcript r = play(std::string("xboard\n") + c.st + "\nsd 1\ngo\nping 1\n");
+        EXPECT_NE(r.out.find("maxtime=" + std::to_string(c.maxtime) + " "), std::string::npos) << c.st << r.out;
+    }
 }
 
 // "self" plays on its own zero clocks even after "st"; "sd" after "st"

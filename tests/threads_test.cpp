@@ -54,7 +54,8 @@ TEST_F(Threads, HelpersAddTheirNodesAndLeaveNoTrace) {
         EXPECT_EQ(searchthreads(), n);
         uint64_t own = searchto(MIDDLEGAME, 7);
         EXPECT_GT(searchnodes(), own) << n << " threads";
-        EXPECT_EQ(searchtotals().nodes, searchnodes()) << "the sum, once the helpers have stopped";
+        const SearchStats total = searchtotals();
+        EXPECT_EQ(total.nodes, searchnodes()) << "the sum, once the helpers have stopped";
     }
     ASSERT_TRUE(setthreads(1));
     EXPECT_EQ(searchto(MIDDLEGAME, 7), alone) << "one thread again searches as if there had been no others";

@@ -92,6 +92,7 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
                     "option name UCI_Chess960 type check default false\n"
                     "option name MultiPV type spin default 1 min 1 max 64\n"
                     "option name Threads type spin default 1 min 1 max 256\n"
+                    "option name Move Overhead type spin default 30 min 0 max 5000\n"
                     "uciok\n"))
         << reply;
     const char* refused[] = {
@@ -101,6 +102,8 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
         "setoption name Threads value 0",  "setoption name Threads value 257", "setoption name Threads value x",
         "setoption name Ponderx value 4",  "setoption",                        "frobnicate now",
         "setoption name UCI_AnalyseMode value 1",
+        "setoption name Move Overhead value -1", "setoption name Move Overhead value 5001",
+        "setoption name Move Overhead value 1.5",
     };
     for (const char* line : refused) {
         s.send(line);
@@ -113,6 +116,7 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
     s.send("setoption name Clear Hash");
     s.send("setoption name Ponder value true");
     s.send("setoption name Threads value 3");
+    s.send("setoption name move overhead value 250");
     s.send("isready");
     EXPECT_EQ(s.until("readyok"), "readyok\n");
     s.send("uci");
@@ -120,6 +124,7 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
     EXPECT_TRUE(has(reply, "Hash type spin default 2 ")) << reply;
     EXPECT_TRUE(has(reply, "Eval Cache type spin default 4 ")) << reply;  // rounded up to a power of two
     EXPECT_TRUE(has(reply, "Threads type spin default 3 ")) << reply;
+    EXPECT_TRUE(has(reply, "Move Overhead type spin default 250 ")) << reply;
     s.send("quit");
     EXPECT_EQ(s.finish(), 0);
 }

@@ -220,10 +220,19 @@ static bool sidecommand(int colour, const char* word) {
 static bool white(const char*) { return sidecommand(WHITE, "white"); }
 static bool black(const char*) { return sidecommand(BLACK, "black"); }
 
+// Seconds, perhaps with a fraction (st 0.5, level 0 5 0.1), in milliseconds;
+// false for anything that is not a finite number.
+static bool readseconds(const char* text, const char* pattern, int64_t& ms) {
+    double seconds;
+    if (sscanf(text, pattern, &seconds) != 1 || !std::isfinite(seconds)) return false;
+    ms = std::llround(std::clamp(seconds, -1e9, 1e9) * 1000);
+    return true;
+}
+
 static bool st(const char* line) {
-    int n;
-    if (readnumber(line, "st %d", n)) {
-        moveTime = int64_t(n) * 1000;
+    int64_t ms;
+    if (readseconds(line, "st %lf", ms)) {
+        moveTime = ms;
         maxDepth = 62;
         ownTime = moveTime;
         fixedMoveTime = moveTime;
@@ -259,15 +268,14 @@ static bool removecommand(const char*) {
 // used; the increment may be a fraction of a second.
 static bool level(const char* line) {
     int count, minutes;
-    char base[64];
-    double inc;
-    int read = sscanf(line, "level %d %63s %lf", &count, base, &inc);
+    char base[64], inc[64];
+    int read = sscanf(line, "level %d %63s %63s", &count, base, inc);
     if (read >= 1) {
         movesPerControl = count;
         fixedMoveTime = -1;
     }
-    if (read == 3 && sscanf(base, "%d", &minutes) == 1 && std::isfinite(inc))
-        increment = std::llround(std::clamp(inc, -1e9, 1e9) * 10);
+    int64_t ms;
+    if (read == 3 && sscanf(base, "%d", &minutes) == 1 && readseconds(inc, "%lf", ms)) increment = ms;
     return true;
 }
 
@@ -474,6 +482,8 @@ void commandloop() {
             if (analysisMode) analysissearch();
             bool toolong = false;
             if (!nextline(line, toolong)) return;
+            limits.started = nowms();  // the engine's turn runs from the line that began it
+            joinhelpers();             // the last search's helpers may still be winding down
             if (toolong) {
                 line[16] = 0;
                 replyerror("line too long", line, "...");

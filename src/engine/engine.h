@@ -98,6 +98,11 @@ constexpr int64_t ST_MARGIN = 100;
 // check of the search to the next.
 constexpr int64_t MIN_MARGIN = 5;
 int64_t timemargin(int64_t time);
+// UCI's Move Overhead: milliseconds taken off both clocks before the margin
+// at every search on the clocks, for the time a move takes to reach the
+// front end's clock.
+constexpr int64_t MAXOVERHEAD = 5000;
+extern int64_t moveoverhead;
 
 // Game flow
 int pliesplayed();

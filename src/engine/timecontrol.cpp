@@ -8,13 +8,19 @@ namespace orlek {
 
 int64_t timemargin(int64_t time) { return std::max(std::min(ST_MARGIN, time / 5), MIN_MARGIN); }
 
-// What each clock keeps in hand at a search: 100 ms, which a UCI clock under
-// half a second cannot spare.
-static int64_t inhand(int64_t clock) { return protocol == UCI ? timemargin(clock) : 100; }
+int64_t moveoverhead = 30;
+
+// What is left of a clock at a search: 100 ms kept in hand, which a UCI
+// clock under half a second cannot spare; in UCI the move overhead first.
+static int64_t left(int64_t clock) {
+    if (protocol != UCI) return std::max<int64_t>(clock - 100, 0);
+    clock = std::max<int64_t>(clock - moveoverhead, 0);
+    return std::max<int64_t>(clock - timemargin(clock), 0);
+}
 
 int64_t allocatetime() {
-    ownTime = std::max<int64_t>(ownTime - inhand(ownTime), 0);
-    oppTime = std::max<int64_t>(oppTime - inhand(oppTime), 0);
+    ownTime = left(ownTime);
+    oppTime = left(oppTime);
     if (fixedMoveTime >= 0) {
         moveTime = std::max<int64_t>(fixedMoveTime - ST_MARGIN, 0);
         return 0;
@@ -28,7 +34,9 @@ int64_t allocatetime() {
         D = movesToGo > 0 ? movesToGo : movesPerControl - n % movesPerControl;
         t = T / D + (T - O) / 3;
     }
-    if (t < 0) t = T / (D + 1);
+    // A floor rather than a fallback for a negative time: the time never
+    // jumps up as the deficit grows.
+    t = std::max(t, T / (D + 1));
     t = std::min(t, T);
     if (D == 1) {  // the last move of the control: all that is left, bar a margin for the reply
         moveTime = T - std::min<int64_t>(T / 10, 1000);

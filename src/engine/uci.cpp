@@ -182,16 +182,28 @@ void handshake(const char*) {
     printf("option name UCI_Chess960 type check default false\n");
     printf("option name MultiPV type spin default %d min 1 max %d\n", multipv, MAXMULTIPV);
     printf("option name Threads type spin default %d min 1 max %d\n", searchthreads(), MAXTHREADS);
+    printf("option name Move Overhead type spin default %" PRId64 " min 0 max %" PRId64 "\n", moveoverhead,
+           MAXOVERHEAD);
     printf("uciok\n");
     fflush(stdout);
 }
 
 
+// A spin option's value: a whole number within low..high, else told.
+bool spinvalue(const char* name, const char* value, long long low, long long high, long long& n) {
+    if (readint(value, n) && n >= low && n <= high) return true;
+    infostring("%s takes %lld to %lld, not \"%s\"", name, low, high, value);
+    return false;
+}
+
 void threadsoption(const char* value) {
     long long n;
-    if (!readint(value, n) || n < 1 || n > MAXTHREADS)
-        return infostring("Threads takes 1 to %d, not \"%s\"", MAXTHREADS, value);
-    threadcount(n);
+    if (spinvalue("Threads", value, 1, MAXTHREADS, n)) threadcount(n);
+}
+
+void overheadoption(const char* value) {
+    long long n;
+    if (spinvalue("Move Overhead", value, 0, MAXOVERHEAD, n)) moveoverhead = n;
 }
 
 void checkoption(const char* name, const char* value, bool* setting) {
@@ -226,6 +238,7 @@ void setoption(const char* text) {
         return setvariant(on);
     }
     if (!strcasecmp(name, "Threads")) return threadsoption(value);
+    if (!strcasecmp(name, "Move Overhead")) return overheadoption(value);
     uint32_t size = hashsize;
     char why[LINESIZE / 2];
     if (setengineoption(name, value, why, sizeof why)) {
@@ -505,10 +518,13 @@ void printbestmove() {
 }
 
 bool go(const char* text) {
+    // The front end's clock runs from when it sent the line.
+    int64_t received = nowms();
     GoArgs a;
     readgo(text, a);
     running = Running{};
     limits = SearchLimits{};
+    limits.started = received;
     limits.nodes = uint64_t(a.nodes);
     limits.mate = int(std::min(a.mate, 31LL));
     int depth = a.depth ? int(std::min(a.depth, 63LL)) : 63;
@@ -534,7 +550,7 @@ bool go(const char* text) {
     rootfilter = RootFilter{};
     if (a.searchmoves) rootfilter.only = 1;
     for (int i = 0; i < a.searchmoves; i++) rootinclude(a.moves[i]);
-    running.started = nowms();
+    running.started = received;
     running.nextinfo = 1000;
     bool book = false;
     if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !a.infinite && !a.mate &&
@@ -576,6 +592,7 @@ constexpr UciCommand UCI_COMMANDS[] = {
 
 // Runs one line; false when the program is to end.
 bool ucirun(const char* text) {
+    joinhelpers();  // the last search's helpers may still be winding down
     char word[TOKENSIZE];
     const char* p = text;
     if (!nexttoken(p, word)) return true;

@@ -13,9 +13,11 @@ bool noroom() {
            plytop >= plystack + PLYSTACK_SIZE - 1;
 }
 
+uint64_t clockinterval() { return searchthreads() > 1 ? 1024 : 4096; }
+
 bool timeup() {
     if (helperthread) return helpercheck();
-    nexttimecheck = stats.nodes + 4096;
+    nexttimecheck = stats.nodes + clockinterval();
     if (nodelimit) {
         uint64_t n = searchnodes();
         if (n >= nodelimit) {

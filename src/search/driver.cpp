@@ -432,8 +432,11 @@ static void adoptdeeper(int completed, int& result) {
 }
 
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
+    int64_t now = nowms();
+    joinhelpers();  // the last search's helpers read the table's age
     int result = recentscores[0];
-    start = nowms();
+    start = limits.started ? limits.started : now;
+    limits.started = 0;  // it belongs to this search alone
     budget = moveTime;
     reserve = reserveTime;
     ebf = 2.0;
@@ -494,7 +497,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     iterdepth = startdepth;
     resetstats();
     nodelimit = limits.nodes;
-    nexttimecheck = nodelimit && nodelimit < 4096 ? nodelimit : 4096;
+    nexttimecheck = std::min(nodelimit ? nodelimit : UINT64_MAX, clockinterval());
     stopsearch = 0;
     starthelpers(startdepth, maxDepth);
 

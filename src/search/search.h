@@ -123,6 +123,9 @@ extern constinit thread_local int helperthread;
 // Checks the clock and the input; sets stopsearch and returns true when the
 // search must stop.
 bool timeup();
+// Nodes of the main thread from one clock check to the next: fewer while
+// helpers share the processors with it and slow it down.
+uint64_t clockinterval();
 
 // Clears everything a new game must not inherit: history, tries, killers,
 // the principal-variation table, the transposition table (unless kept) and
@@ -143,6 +146,7 @@ struct SearchLimits {
     uint64_t nodes;  // stop after about this many nodes
     int mate;        // stop once a mate in this many moves is found
     int halted;      // set from outside: stop at once, without the reserve
+    int64_t started;  // when the next search's time began, if before its call
 };
 extern SearchLimits limits;
 // The running (or last) search was stopped by input before its time was up.
@@ -197,7 +201,14 @@ int searchthreads();
 // unchanged, when a thread cannot be started.
 bool setthreads(int n);
 void starthelpers(int startdepth, int maxdepth);
-void stophelpers();  // every helper has stopped and parked on return
+// Tells the helpers that the search has ended and returns at once: they
+// wind down while the move goes out.
+void stophelpers();
+// Waits until every helper has stopped and parked. Anything that changes
+// what helpers read (the tables as plain memory, the variant, the thread
+// count) waits first: a new search, hashclear, hashalloc, setthreads and
+// the command loops before each command do.
+void joinhelpers();
 bool helpercheck();  // a helper's timeup: true when the search has ended
 // Nodes a thread searches between two looks at the summed count while a
 // node limit is in force with several threads.
@@ -208,7 +219,8 @@ bool deeperhelper(int depth, uint32_t& move, int& score, int& reached);
 // Nodes of the running (or last) search summed over the threads; the
 // helpers' parts lag by at most a thousand nodes each while they search.
 uint64_t searchnodes();
-// Every thread's counters of the last search, summed (depths: the deepest).
+// Every thread's counters of the last search, summed (depths: the deepest),
+// once the helpers have stopped.
 SearchStats searchtotals();
 // One root move searched at the iteration's depth; the window is
 // alpha..rootbeta, null first for all but the first move.

@@ -4,6 +4,7 @@
 // main thread alone reads the clock and the input, prints, and picks the
 // move. One atomic flag stops them.
 #include <pthread.h>
+#include <sched.h>
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -90,12 +91,13 @@ int nextdepth(int id, int depth) {
 
 // Iterative deepening without clock, output or reserve over the depths of
 // the helper's pattern: aspiration windows around the last score, widened
-// to the whole range on a fail. Each completed iteration is published.
+// to the whole range on a fail. Each completed iteration is published. A
+// helper woken after the search has ended searches nothing.
 void helpersearch(int id) {
     iterdepth = nextdepth(id, root.startdepth);
     rootalpha = -INFINITE;
     rootbeta = INFINITE;
-    while (iterdepth <= root.maxdepth) {
+    while (iterdepth <= root.maxdepth && !stopflag.load(std::memory_order_relaxed)) {
         pvlength[1] = 1;
         int alpha = rootalpha, best = -INFINITE;
         Move* bestslot = nullptr;
@@ -128,10 +130,23 @@ void helpersearch(int id) {
     }
 }
 
+// Woken helpers do not take the processor from the main thread, which
+// reads the clock (SCHED_BATCH, where there is one). They keep their full
+// share otherwise: a lower one would let the main thread run first on a
+// busy machine, but then helpers starved of it take tens of milliseconds to
+// see the search end, and the next search waits for them.
+void yieldtomain() {
+#ifdef SCHED_BATCH
+    sched_param p{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &p);
+#endif
+}
+
 void* helpermain(void* arg) {
     Helper& h = *static_cast<Helper*>(arg);
     helperthread = 1;
     self = &h;
+    yieldtomain();
     for (;;) {
         {
             std::unique_lock<std::mutex> l(poollock);
@@ -184,6 +199,7 @@ bool starthelper() {
 int searchthreads() { return helpercount + 1; }
 
 bool setthreads(int n) {
+    joinhelpers();
     const int old = helpercount;
     while (helpercount > n - 1) endhelper();
     while (helpercount < n - 1)
@@ -220,9 +236,11 @@ void starthelpers(int startdepth, int maxdepth) {
     wake.notify_all();
 }
 
-void stophelpers() {
+void stophelpers() { stopflag.store(1, std::memory_order_relaxed); }
+
+void joinhelpers() {
     if (!running) return;
-    stopflag.store(1, std::memory_order_relaxed);
+    stophelpers();
     std::unique_lock<std::mutex> l(poollock);
     finished.wait(l, [] { return busy == 0; });
     running = false;
@@ -271,6 +289,7 @@ uint32_t hashfill() {
 }
 
 SearchStats searchtotals() {
+    joinhelpers();
     SearchStats t = stats;
     std::lock_guard<std::mutex> l(poollock);
     for (int i = 0; i < helpercount; i++) {

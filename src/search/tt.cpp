@@ -26,6 +26,7 @@ void* tablealloc(size_t bytes) {
 }
 
 bool hashalloc(uint32_t entries) {
+    joinhelpers();
     auto* block = static_cast<TtSlot*>(tablealloc(size_t(entries) * sizeof(TtSlot)));
     if (!block) return false;
     std::free(hashtable);
@@ -85,8 +86,10 @@ void hashtouch() {
 
 void hashnewage() { hashage++; }
 
-// Only between searches, when no other thread reads the table.
+// Only between searches: the helpers of the last one may still be winding
+// down, and no thread may read the table while it is cleared.
 void hashclear() {
+    joinhelpers();
     if (hashtable) std::memset(hashtable, 0, size_t(hashsize) * sizeof(TtSlot));
     hashage = 0;
     hashfilled = 0;
