@@ -37,6 +37,7 @@ struct Threads : ::testing::Test {
         EXPECT_TRUE(readfen(fen));
         for (int& s : recentscores) s = 0;
         search(INT64_C(1) << 40, 0, depth);
+        joinhelpers();
         Move m = wordmove(bestmove);
         EXPECT_TRUE(validmove(m)) << fen;
         domove(m);

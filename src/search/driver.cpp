@@ -16,7 +16,6 @@ static int64_t start, elapsed;
 // What this search may spend: milliseconds from its start, and the reserve
 // it may draw on once.
 static int64_t budget, reserve;
-uint64_t nodelimit;
 SearchLimits limits;
 int interrupted;
 int multipv = 1;

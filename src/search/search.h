@@ -118,6 +118,9 @@ extern constinit thread_local uint32_t matekiller[66], killer1[66], killer2[66];
 extern constinit thread_local int rootalpha, rootbeta, iterdepth;
 // 1 on a helper thread of a parallel search.
 extern constinit thread_local int helperthread;
+// The node limit of the running search (0: none): the main thread takes it
+// from `limits` once its root moves are scored, a helper from its root.
+extern constinit thread_local uint64_t nodelimit;
 // ---- end of per-thread state ----
 
 // Checks the clock and the input; sets stopsearch and returns true when the
@@ -151,9 +154,6 @@ struct SearchLimits {
 extern SearchLimits limits;
 // The running (or last) search was stopped by input before its time was up.
 extern int interrupted;
-// The node limit of the running search (0: none), taken from `limits` once
-// its root moves are scored.
-extern uint64_t nodelimit;
 // From now on the running search may spend `movetime` more milliseconds and
 // a reserve of `extra` (a ponder search that becomes the engine's own).
 void extendsearch(int64_t movetime, int64_t extra);

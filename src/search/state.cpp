@@ -15,6 +15,7 @@ constinit thread_local uint32_t history[2][4096];
 constinit thread_local uint32_t tries[2][4096];
 constinit thread_local uint32_t matekiller[66], killer1[66], killer2[66];
 constinit thread_local int rootalpha, rootbeta, iterdepth;
+constinit thread_local uint64_t nodelimit;
 // ---- end of per-thread state ----
 
 void resetsearchtables(bool keeptable) {

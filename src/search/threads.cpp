@@ -55,6 +55,7 @@ struct Root {
     int movecount;
     uint32_t history[2][4096], tries[2][4096];
     int startdepth, maxdepth;
+    uint64_t nodelimit;
 } root;
 
 void copyin() {
@@ -73,6 +74,7 @@ void copyin() {
     stats = SearchStats{};
     hashfilled = 0;
     stopsearch = 0;
+    nodelimit = root.nodelimit;
     nexttimecheck = nodelimit ? nodestep() : HELPER_CHECK;
 }
 
@@ -221,6 +223,7 @@ void starthelpers(int startdepth, int maxdepth) {
     std::memcpy(root.tries, tries, sizeof tries);
     root.startdepth = startdepth;
     root.maxdepth = maxdepth;
+    root.nodelimit = nodelimit;
     for (int i = 0; i < helpercount; i++) {
         helpers[i]->nodes.store(0, std::memory_order_relaxed);
         helpers[i]->filled.store(0, std::memory_order_relaxed);

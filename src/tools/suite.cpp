@@ -98,6 +98,7 @@ int searchposition(const char* line, int time, int depth, Answer kind, const cha
                    Totals& t, FILE* wrong) {
     t.count++;
     int score = search(time, 0, depth);
+    joinhelpers();  // the next line sets up a position the helpers may still read
     char a[32], b[32];
     movetexts(wordmove(bestmove), a, b);
     printf("%s\n", b);
