@@ -14,9 +14,15 @@ void updatepv(int p, uint32_t move) {
 }
 
 Move* selectbest(Move* slot, Move* end) {
+    // The running best held in registers and chosen without a branch: the
+    // comparisons follow no pattern the processor could learn.
     Move* best = slot;
-    for (Move* m = slot + 1; m < end; m++)
-        if (m->score > best->score) best = m;
+    int32_t top = slot->score;
+    for (Move* m = slot + 1; m < end; m++) {
+        const bool higher = m->score > top;
+        top = higher ? m->score : top;
+        best = higher ? m : best;
+    }
     std::swap(*slot, *best);
     return slot;
 }
