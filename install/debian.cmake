@@ -36,7 +36,11 @@ install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/launcher-deb DESTINATION ${ORLEK_DE
   RENAME orlek COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/settings.ini ${CMAKE_SOURCE_DIR}/obook.txt
   DESTINATION ${ORLEK_DEB_DEFAULTS} COMPONENT deb EXCLUDE_FROM_ALL)
-install(FILES orlek.eng DESTINATION /usr/share/games/plugins/xboard COMPONENT deb EXCLUDE_FROM_ALL)
+# xboard's plugin file: the first line every plugin file of xboard's begins
+# with, the command, and the variants in xboard's names.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/orlek.eng "plugin sp" "ec 0.0\norlek\nchess,fischerandom\n")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orlek.eng DESTINATION /usr/share/games/plugins/xboard
+  COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES orlek.png DESTINATION /usr/share/games/plugins/logos COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orlek.6.gz DESTINATION /usr/share/man/man6
   COMPONENT deb EXCLUDE_FROM_ALL)

@@ -77,8 +77,14 @@ defaults=$root/usr/share/games/orlek/defaults
 for file in settings.ini obook.txt; do
     cmp -s "$source/$file" "$defaults/$file" || fail "$file is not the project's"
 done
-[ "$(cat "$root/usr/share/games/plugins/xboard/orlek.eng")" = "$(printf 'plugin spec 0.0\norlek\nchess,fischerandom')" ] ||
-    fail "the plugin file: $(cat "$root/usr/share/games/plugins/xboard/orlek.eng")"
+# The plugin file: xboard's first line, as in the plugin files of the
+# engines installed here, the command and the variants.
+plugin=$root/usr/share/games/plugins/xboard/orlek.eng
+[ "$(sed 1d "$plugin")" = "$(printf 'orlek\nchess,fischerandom')" ] || fail "the plugin file: $(cat "$plugin")"
+for other in /usr/share/games/plugins/xboard/*.eng; do
+    [ -f "$other" ] || continue
+    [ "$(head -1 "$plugin")" = "$(head -1 "$other")" ] || fail "the plugin file begins unlike $other: $(head -1 "$plugin")"
+done
 
 mkdir "$dir/elsewhere" "$dir/home"
 cd "$dir/elsewhere" || exit 1
