@@ -173,7 +173,7 @@ void holdanswer() {
 void handshake(const char*) {
     printf("id name Orlek %s\n", VERSION);
     printf("id author the Orlek developers\n");
-    printf("option name Hash type spin default %u min 1 max 1024\n", hashsize / HASH_UNITS);
+    printf("option name Hash type spin default %u min 1 max %d\n", unsigned(hashsize / HASH_UNITS), MAXHASHMB);
     printf("option name Eval Cache type spin default %u min 1 max 1024\n", ehashsize / EHASH_UNITS);
     printf("option name Ponder type check default false\n");
     printf("option name OwnBook type check default %s\n", ownbook ? "true" : "false");
@@ -239,7 +239,7 @@ void setoption(const char* text) {
     }
     if (!strcasecmp(name, "Threads")) return threadsoption(value);
     if (!strcasecmp(name, "Move Overhead")) return overheadoption(value);
-    uint32_t size = hashsize;
+    uint64_t size = hashsize;
     char why[LINESIZE / 2];
     if (setengineoption(name, value, why, sizeof why)) {
         if (*why) infostring("%s", why);
@@ -609,7 +609,7 @@ bool ucirun(const char* text) {
     return true;
 }
 
-uint32_t hashpermill() { return uint32_t(std::min<uint64_t>(uint64_t(hashfill()) * 1000 / hashsize, 1000)); }
+uint32_t hashpermill() { return uint32_t(std::min<uint64_t>(hashfill() * 1000 / hashsize, 1000)); }
 
 // About once a second of a long search: how far it has got.
 void progressinfo() {

@@ -54,19 +54,21 @@ inline void ttwrite(TtSlot& s, const TtEntry& e) {
 }
 
 extern TtSlot* hashtable;
-extern uint32_t hashsize;  // slots, a power of two
+extern uint64_t hashsize;  // slots, a power of two: at most 2^32, all the index reaches
 extern uint8_t hashage;
 // Stores into empty slots (info 0) by this thread; the figure printed is
 // hashfill(), which adds the other threads' counts.
-extern constinit thread_local uint32_t hashfilled;
-uint32_t hashfill();
+extern constinit thread_local uint64_t hashfilled;
+uint64_t hashfill();
 
 // A block for a large table (the transposition table, the evaluation
-// cache), released with std::free; nullptr when the memory is not there.
+// cache), released with std::free; nullptr when the memory is not there,
+// or the machine has less: clearing it would make the system swap or end
+// the program.
 void* tablealloc(size_t bytes);
 // Replaces the table by one of `entries` slots (cleared); keeps the old
 // table and returns false when the allocation fails.
-bool hashalloc(uint32_t entries);
+bool hashalloc(uint64_t entries);
 void hashfree();
 // The first slot of the bucket of `key`, by default the current position's.
 inline TtSlot* hashbucket(const HashKey& key = positionkey) { return hashtable + (key.lo & (hashsize - 2)); }
@@ -89,7 +91,7 @@ int hashscore(const TtEntry& e);  // the entry's score seen from the current ply
 void hashtouch();
 void hashnewage();
 void hashclear();
-uint32_t hashused();
+uint64_t hashused();
 
 // Search statistics
 struct SearchStats {

@@ -30,7 +30,7 @@ struct Helper {
     // Published while it searches (read by the main thread for its counts);
     // the line of their own keeps the other helpers' writes off it.
     alignas(64) std::atomic<uint64_t> nodes;
-    std::atomic<uint32_t> filled;
+    std::atomic<uint64_t> filled;
     // Its last completed iteration: move << 32 | (score + 32768) << 8 | depth.
     std::atomic<uint64_t> completed;
 };
@@ -270,8 +270,8 @@ uint64_t searchnodes() {
     return n;
 }
 
-uint32_t hashfill() {
-    uint32_t n = hashfilled;
+uint64_t hashfill() {
+    uint64_t n = hashfilled;
     for (int i = 0; i < helpercount; i++) n += helpers[i]->filled.load(std::memory_order_relaxed);
     return n;
 }

@@ -1,5 +1,6 @@
 // Transposition table: two-entry buckets addressed by the key's index half.
 #include <sys/mman.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include "search/search.h"
@@ -7,9 +8,9 @@
 namespace orlek {
 
 TtSlot* hashtable;
-uint32_t hashsize;
+uint64_t hashsize;
 uint8_t hashage;
-constinit thread_local uint32_t hashfilled;  // per thread
+constinit thread_local uint64_t hashfilled;  // per thread
 
 // Tables of 2 MB and more start on a 2 MB boundary and ask for huge pages,
 // which spares the probes most of their page-table misses; smaller ones
@@ -18,6 +19,8 @@ void* tablealloc(size_t bytes) {
     constexpr size_t HUGE_PAGE = size_t(2) << 20;
     const size_t align = bytes >= HUGE_PAGE ? HUGE_PAGE : 64;
     bytes = (bytes + align - 1) / align * align;
+    const long pages = sysconf(_SC_PHYS_PAGES), pagesize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pagesize > 0 && bytes / size_t(pagesize) > size_t(pages)) return nullptr;
     void* block = std::aligned_alloc(align, bytes);
 #ifdef MADV_HUGEPAGE
     if (block && align == HUGE_PAGE) madvise(block, bytes, MADV_HUGEPAGE);
@@ -25,7 +28,7 @@ void* tablealloc(size_t bytes) {
     return block;
 }
 
-bool hashalloc(uint32_t entries) {
+bool hashalloc(uint64_t entries) {
     joinhelpers();
     auto* block = static_cast<TtSlot*>(tablealloc(size_t(entries) * sizeof(TtSlot)));
     if (!block) return false;
@@ -95,9 +98,9 @@ void hashclear() {
     hashfilled = 0;
 }
 
-uint32_t hashused() {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < hashsize; i++) n += ttread(hashtable[i]).lock != 0;
+uint64_t hashused() {
+    uint64_t n = 0;
+    for (uint64_t i = 0; i < hashsize; i++) n += ttread(hashtable[i]).lock != 0;
     return n;
 }
 
