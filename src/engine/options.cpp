@@ -1,5 +1,5 @@
 // The engine's settings as both protocols offer them: the table sizes, the
-// book, the number of lines shown, clearing the tables. UCI's setoption and
+// book, the number of lines shown, the move overhead, clearing the tables. UCI's setoption and
 // xboard's option and memory commands come here with the value as text.
 #include <strings.h>
 #include <algorithm>
@@ -106,6 +106,9 @@ const char* setengineoption(const char* name, const char* value, char* why, size
     } else if (!strcasecmp(name, "OwnBook")) {
         if (!checkvalue(value, n)) return tell(REFUSED, "true or false");
         ownbook = n;
+    } else if (!strcasecmp(name, "Move Overhead")) {
+        if (!spinvalue(value, 0, int(MAXOVERHEAD), n)) return tell(REFUSED, "0 to 5000");
+        moveoverhead = n;
     } else if (!strcasecmp(name, "Clear Hash")) {
         clearhash();
     } else {

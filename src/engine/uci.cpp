@@ -201,11 +201,6 @@ void threadsoption(const char* value) {
     if (spinvalue("Threads", value, 1, MAXTHREADS, n)) threadcount(n);
 }
 
-void overheadoption(const char* value) {
-    long long n;
-    if (spinvalue("Move Overhead", value, 0, MAXOVERHEAD, n)) moveoverhead = n;
-}
-
 void checkoption(const char* name, const char* value, bool* setting) {
     if (!strcasecmp(value, "true") || !strcasecmp(value, "false")) {
         if (setting) *setting = !strcasecmp(value, "true");
@@ -238,7 +233,6 @@ void setoption(const char* text) {
         return setvariant(on);
     }
     if (!strcasecmp(name, "Threads")) return threadsoption(value);
-    if (!strcasecmp(name, "Move Overhead")) return overheadoption(value);
     uint64_t size = hashsize;
     char why[LINESIZE / 2];
     if (setengineoption(name, value, why, sizeof why)) {
@@ -544,6 +538,7 @@ bool go(const char* text) {
         running.timed = time != NO_LIMIT;
         running.budget = time;
         running.reserve = reserve;
+        limits.solo = running.timed && time < HELPER_BUDGET;  // the move it ponders for is short
         time = NO_LIMIT;
         reserve = 0;
     }

@@ -637,7 +637,7 @@ static int finish(SearchRun& r) {
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     SearchRun r;
     if (!setup(r, moveTime, reserveTime)) return r.result;
-    starthelpers(iterdepth, maxDepth);
+    starthelpers(iterdepth, maxDepth, limits.solo || moveTime < HELPER_BUDGET);
     while (iterdepth <= maxDepth && !limits.halted) {
         if (iterate(r)) break;
         if (stopsearch && mustend(r)) break;

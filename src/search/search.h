@@ -152,7 +152,12 @@ struct SearchLimits {
     int mate;        // stop once a mate in this many moves is found
     int halted;      // set from outside: stop at once, without the reserve
     int64_t started;  // when the next search's time began, if before its call
+    int solo;         // the main thread searches alone (pondering before a short move)
 };
+// A search of less time runs on the main thread alone: waking, stopping and
+// parking helpers costs tens of milliseconds on a busy machine, more than a
+// short budget can spare, and they would find little in it.
+constexpr int64_t HELPER_BUDGET = 200;
 extern SearchLimits limits;
 // The running (or last) search was stopped by input before its time was up.
 extern int interrupted;
@@ -202,7 +207,12 @@ int searchthreads();
 // Starts or ends helper threads between searches; false, with the count
 // unchanged, when a thread cannot be started.
 bool setthreads(int n);
-void starthelpers(int startdepth, int maxdepth);
+// Wakes the helpers for the main thread's search, or with `solo` leaves them
+// parked and the search to the main thread; sets `searchers`.
+void starthelpers(int startdepth, int maxdepth, bool solo);
+// The threads of the running (or last) search: 1 when the main thread
+// searches alone. Helpers read it; it changes only while they are parked.
+extern int searchers;
 // Tells the helpers that the search has ended and returns at once: they
 // wind down while the move goes out.
 void stophelpers();
