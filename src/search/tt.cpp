@@ -81,6 +81,9 @@ void hashtouch() {
     for (int i = 0; i < 2; i++) {
         TtEntry e = ttread(b[i]);
         if (e.lock != positionkey.hi) continue;
+        // An entry of this age already is left unwritten: the other threads
+        // keep their copies of its line.
+        if (ttage(e) == hashage) return;
         e.info = (e.info & ~0xFF00u) | uint32_t(hashage) << 8;
         ttwrite(b[i], e);
         return;
