@@ -206,6 +206,21 @@ TEST(Protocol, PromotionLetters) {
     }
 }
 
+// Castling is O-O in every move shown to people, in standard chess as in
+// Chess960 (ChessX cuts a thinking line at a word it cannot read as SAN):
+// here castling short mates, along the first rank.
+TEST(Protocol, CastlingIsShownAsOO) {
+    for (const char* variant : {"", "variant fischerandom\n"}) {
+        Transcript r = play(std::string("xboard\npost\n") + variant +
+                            "setboard 8/8/8/3B4/8/B7/3PPP2/k3K2R w K - 0 1\nsd 3\nlist\nhint\ngo\nping 1\n");
+        EXPECT_NE(r.out.find(".O-O="), std::string::npos) << variant << r.out;
+        EXPECT_NE(r.out.find("Hint: O-O\n"), std::string::npos) << variant << r.out;
+        EXPECT_NE(r.out.find("  9999 "), std::string::npos) << variant << r.out;
+        EXPECT_NE(r.out.find(" O-O+      \n"), std::string::npos) << variant << r.out;
+        EXPECT_EQ(r.out.find("OO"), std::string::npos) << variant << r.out;
+    }
+}
+
 TEST(Protocol, SetboardReadsTheHalfMoveClock) {
     // a count no game reaches is bounded, so the counter cannot overflow
     for (const char* count : {"2147483647", "151", "-5"}) {
