@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include "workdir.h"
 
 namespace {
@@ -522,6 +523,42 @@ TEST(GameFlow, LevelReadsBothBaseFormsAndTheIncrementInSeconds) {
         Transcript r = play(std::string("xboard\nsd 1\n") + c.level + "\ntime 30000\notim 30000\ngo\nping 1\n");
         EXPECT_NE(r.out.find("maxtime=" + std::to_string(c.maxtime) + " "), std::string::npos) << c.level << r.out;
     }
+}
+
+// The times for the moves of a game, from its "maxtime=" lines.
+std::vector<long> maxtimes(const std::string& out) {
+    std::vector<long> times;
+    for (size_t at = out.find("maxtime="); at != std::string::npos; at = out.find("maxtime=", at + 1))
+        times.push_back(std::stol(out.substr(at + 8)));
+    return times;
+}
+
+// "sd" (and GNU Chess's "depth") limits the depth and leaves the time
+// limits as they were: 300 s on both clocks give a move 11996 ms, as
+// without it; one second on both clocks, 36 ms.
+TEST(GameFlow, DepthLimitKeepsTheClocks) {
+    for (const char* depth : {"sd 3", "depth 3"}) {
+        for (const char* clocks : {"level 0 5 0", "time 100\notim 100"}) {
+            Transcript r = play(std::string("xboard\npost\n") + clocks + "\n" + depth + "\ngo\nping 1\n");
+            EXPECT_EQ(maxtimes(r.out), std::vector<long>{clocks[0] == 'l' ? 11996 : 36}) << depth << r.out;
+            EXPECT_NE(r.out.find("\n 3 "), std::string::npos) << depth << r.out;
+            EXPECT_EQ(r.out.find("\n 4 "), std::string::npos) << depth << r.out;
+            EXPECT_EQ(r.out.find("Error"), std::string::npos) << depth << r.out;
+        }
+    }
+}
+
+// "level" sets both clocks to its base; without "time" the engine keeps its
+// own clock: less the time it used, plus the increment, plus the base again
+// once a period of two moves is over. "time" replaces it.
+TEST(GameFlow, LevelStartsTheClocksAndTheEngineKeepsItsOwn) {
+    Transcript r = play("xboard\npost\nlevel 2 0:10 5\nsd 2\ngo\na7a6\nb7b6\ntime 1000\notim 1000\nc7c6\nping 1\n");
+    std::vector<long> t = maxtimes(r.out);
+    ASSERT_EQ(t.size(), 4u) << r.out;
+    EXPECT_EQ(t[0], 4950) << r.out;                   // 9.9 s over the two moves of the period
+    EXPECT_TRUE(t[1] > 13800 && t[1] <= 13900) << r.out;  // 15 s less the time used and the margins
+    EXPECT_TRUE(t[2] > 21000 && t[2] <= 21700) << r.out;  // a new period: 10 s more
+    EXPECT_EQ(t[3], 8910) << r.out;                   // the last move of the period on 10 s
 }
 
 TEST(GameFlow, RepetitionIsAnnouncedOnTheThirdOccurrence) {

@@ -240,12 +240,11 @@ static bool st(const char* line) {
     return true;
 }
 
+// "sd N", and GNU Chess's "depth N": the depth limit alone; the time limits
+// of "level", "st" and "time" hold beside it.
 static bool sd(const char* line) {
     int n;
-    if (readnumber(line, "sd %d", n)) {
-        maxDepth = n;
-        moveTime = ownTime = 33554432;
-    }
+    if (readnumber(line, "%*s %d", n)) maxDepth = n;
     return true;
 }
 
@@ -264,18 +263,32 @@ static bool removecommand(const char*) {
     return true;
 }
 
-// The base is minutes or minutes:seconds (xboard sends 0:05), and is not
-// used; the increment may be a fraction of a second.
+// The base in minutes or minutes:seconds (xboard sends 0:05) in
+// milliseconds; false when it is no number.
+static bool readbase(const char* text, int64_t& ms) {
+    int minutes, seconds = 0;
+    if (sscanf(text, "%d", &minutes) != 1) return false;
+    if (const char* colon = strchr(text, ':')) sscanf(colon + 1, "%d", &seconds);
+    ms = (int64_t(std::clamp(minutes, 0, 1000000)) * 60 + std::clamp(seconds, 0, 59)) * 1000;
+    return true;
+}
+
+// Both clocks start at the base: front ends that never send "time" (Knights,
+// eboard) leave the engine to keep its own from there. The increment may be
+// a fraction of a second.
 static bool level(const char* line) {
-    int count, minutes;
+    int count;
     char base[64], inc[64];
     int read = sscanf(line, "level %d %63s %63s", &count, base, inc);
     if (read >= 1) {
         movesPerControl = count;
         fixedMoveTime = -1;
     }
-    int64_t ms;
-    if (read == 3 && sscanf(base, "%d", &minutes) == 1 && readseconds(inc, "%lf", ms)) increment = ms;
+    int64_t basems, ms;
+    if (read == 3 && readbase(base, basems) && readseconds(inc, "%lf", ms)) {
+        increment = ms;
+        levelBase = ownTime = oppTime = basems;
+    }
     return true;
 }
 
@@ -332,7 +345,7 @@ static constexpr Command COMMANDS[] = {
     {"name", name},                {"self", self},                {"help", call<help>},
     {"variant", variant},          {"uci", ucicommand},           {"bk", call<showbookmoves>},
     {"option", option},            {"memory", memory},            {"exclude", exclude},
-    {"include", include},          {"cores", cores},
+    {"include", include},          {"cores", cores},              {"depth", sd},
     // UCI words that no xboard command shares: the front end speaks UCI.
     {"setoption", ucicommand},     {"isready", ucicommand},
     // Protocol commands of no use here, accepted without a reply.
