@@ -135,8 +135,12 @@ TEST(Protocol, ErrorReplies) {
         {"hashsize 2", ""},
         {"perft", ""},
         {"exit", ""},
-        // the FEN reader's refusal ends its line (PyChess sends this board)
+        // the FEN reader's refusal ends its line, and the protocol's answer
+        // follows; not for the empty board PyChess stops its analysis with
         {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "error in fen: placement\n"},
+        {"setboard 4k3/8/8/8/8/8/8/4KK2 w - - 0 1", "error in fen: placement\ntellusererror Illegal position\n"},
+        {"setboard 4k3/8/8/8/8/8/4r3/4K3 b - - 0 1", "error in fen: placement\ntellusererror Illegal position\n"},
+        {"setboard", "error in fen: placement\ntellusererror Illegal position\n"},
         {"variant crazyhouse", "Error (unsupported variant): variant crazyhouse\n"},
         {"variant", "Error (unsupported variant): variant\n"},
         {"nps 5000", "Error (unknown command): nps\n"},  // the protocol's answer when unsupported
@@ -237,6 +241,10 @@ TEST(Protocol, SetboardReadsTheHalfMoveClock) {
     // the refused text leaves the position as it was
     size_t first = r.out.find("R3K3 w Q - 37");
     EXPECT_NE(r.out.find("R3K3 w Q - 37", first + 1), std::string::npos) << r.out;
+    // and the game that led to it, whose moves can still be taken back
+    r = play("xboard\ne2e4\ne7e5\nsetboard 4k3/8/8/8/8/8/8/4KK2 w - - 0 1\nundo\nd\nping 1\n");
+    EXPECT_NE(r.out.find("\nrnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 00 e2e4"), std::string::npos)
+        << r.out;
 }
 
 TEST(Protocol, OverlongLinesAreRefusedWhole) {

@@ -83,10 +83,14 @@ static bool xboard(const char*) {
 }
 
 // The FEN reader names a refusal without ending the line: it ends here, or
-// the next reply would be glued to it.
+// the next reply would be glued to it. Then the protocol's answer, which
+// front ends show the user; not for the empty board with which PyChess
+// stops an analysis.
 static bool setboard(const char* line) {
-    if (!setupfen(strlen(line) > 9 ? line + 9 : "")) {
+    const char* fen = strlen(line) > 9 ? line + 9 : "";
+    if (!setupfen(fen)) {
         printf("\n");
+        if (strncmp(fen, "8/8/8/8/8/8/8/8", 15)) printf("tellusererror Illegal position\n");
         fflush(stdout);
     }
     return true;
