@@ -536,25 +536,44 @@ TEST(Uci, GoDepthSearchesAsSdAndGo) {
     }
 }
 
-// A front end that analyses (PyChess's hints ask "go movetime") must see a
-// search, not a book move.
-TEST(Uci, BookMovesOnlyWhileOwnBookIsOnAndNotAnalysing) {
+// The book plays games: a "go" on the clock or a plain one. A front end
+// that analyses must see a search (PyChess's hints ask "go movetime", ChessX
+// analyses with movetime and UCI_AnalyseMode false), and so must one that
+// turned the book off or announced an analysis.
+TEST(Uci, BookMovesOnlyOnAClockOrAPlainGo) {
     Workdir w;
     w.write("obook.txt", "e2e4 e7e5 g1f3\n");
     Session s(w);
     handshake(s);
     s.send("ucinewgame");
-    s.send("position startpos");
-    s.send("go wtime 10000 btime 10000");
-    std::string reply = s.until("bestmove");
-    EXPECT_EQ(reply, "info string book ( e4=0 )\nbestmove e2e4\n");
-    s.send("position startpos moves e2e4");
-    s.send("go depth 1");
-    EXPECT_EQ(s.until("bestmove"), "info string book ( e5=0 )\nbestmove e7e5\n");
+    const struct {
+        const char* go;
+        bool book;
+    } cases[] = {
+        {"go wtime 10000 btime 10000", true},
+        {"go btime 10000 wtime 10000 winc 100 binc 100 movestogo 20", true},
+        {"go", true},
+        {"go movetime 300", false},
+        {"go depth 3", false},
+        {"go nodes 20000", false},
+        {"go mate 2", false},
+        {"go infinite", false},
+        {"go wtime 10000 btime 10000 depth 3", false},
+    };
+    for (const auto& c : cases) {
+        s.send("position startpos moves e2e4");
+        s.send(c.go);
+        s.send("stop");  // too late for a book move, at once for a search
+        std::string reply = s.until("bestmove");
+        if (c.book)
+            EXPECT_EQ(reply, "info string book ( e5=0 )\nbestmove e7e5\n") << c.go;
+        else
+            EXPECT_TRUE(!has(reply, "book") && has(reply, "info depth ")) << c.go << "\n" << reply;
+    }
     for (const char* option : {"setoption name UCI_AnalyseMode value true", "setoption name OwnBook value false"}) {
         s.send(option);
-        s.send("go movetime 300");
-        reply = s.until("bestmove");
+        s.send("go wtime 10000 btime 10000");
+        std::string reply = s.until("bestmove");
         EXPECT_FALSE(has(reply, "book")) << option << reply;
         EXPECT_TRUE(has(reply, "info depth 2 ")) << option << reply;
         s.send("setoption name UCI_AnalyseMode value false");
@@ -617,7 +636,7 @@ TEST(Uci, TheBookAnswersAfterAnAnalysisOfItsPositions) {
     for (const char* position :
          {"position startpos moves e2e4", "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"}) {
         s.send(position);
-        s.send("go depth 6");
+        s.send("go wtime 10000 btime 10000");
         std::string reply = s.until("bestmove");
         EXPECT_TRUE(has(reply, "info string book ( e5=0 )\nbestmove e7e5\n")) << position << "\n" << reply;
     }

@@ -552,9 +552,11 @@ bool go(const char* text) {
     for (int i = 0; i < a.searchmoves; i++) rootinclude(a.moves[i]);
     running.started = received;
     running.nextinfo = 1000;
-    bool book = false;
-    if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !a.infinite && !a.mate &&
-        bookplayable()) {
+    // The book plays games: a search on the clock or a plain "go". A search
+    // with a limit of its own is an analysis (ChessX analyses with movetime
+    // and UCI_AnalyseMode false).
+    bool limited = a.movetime >= 0 || a.depth || a.nodes || a.mate || a.infinite, book = false;
+    if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !limited && bookplayable()) {
         remarkbook();
         printf("info string book ");  // choosebookmove ends the line with the book moves
         book = choosebookmove();
