@@ -609,16 +609,16 @@ bool ucirun(const char* text) {
     return true;
 }
 
-uint32_t hashpermill() { return uint32_t(std::min<uint64_t>(uint64_t(hashfill()) * 1000 / hashsize, 1000)); }
-
-// About once a second of a long search: how far it has got.
+// About once a second of a long search: how far it has got. The table's
+// fill is that of the current searches, not of every entry ever written,
+// which after a few moves of a game is the whole table from depth 2 on.
 void progressinfo() {
     int64_t time = nowms() - running.started;
     if (time < running.nextinfo) return;
     running.nextinfo = time + 1000;
     uint64_t nodes = searchnodes();
     printf("info time %" PRId64 " nodes %" PRIu64 " nps %" PRIu64 " hashfull %u\n", time, nodes,
-           nodes * 1000 / uint64_t(time), hashpermill());
+           nodes * 1000 / uint64_t(time), hashagefill());
     fflush(stdout);
 }
 
@@ -654,7 +654,7 @@ void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound) {
         printf("cp %d", score);
     if (bound != BOUND_EXACT) printf(bound == BOUND_LOWER ? " lowerbound" : " upperbound");
     uint64_t nodes = searchnodes(), nps = nodes * 1000 / uint64_t(std::max<int64_t>(elapsed, 1));
-    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", nodes, nps, elapsed, hashpermill());
+    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", nodes, nps, elapsed, hashagefill());
     if (bound == BOUND_EXACT) {
         printf(" pv");
         // The best line names the reply to ponder on.

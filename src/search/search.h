@@ -90,6 +90,9 @@ void hashtouch();
 void hashnewage();
 void hashclear();
 uint32_t hashused();
+// Per mille of the table that the searches of the current age have filled,
+// from a sample of its first 1000 slots (book marks do not count).
+uint32_t hashagefill();
 
 // Search statistics
 struct SearchStats {
