@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,8 +75,8 @@ TEST(Protocol, EndOfInputEndsTheSearchAndTheRun) {
         const char* searching;  // output that shows the search under way
         const char* then;       // output due once the input has closed
     } cases[] = {
-        {"xboard\nanalyze\n", "maxtime=9999999 ", ""},
-        {"xboard\nnew\nhard\nsd 3\ne2e4\n", "maxtime=999999 ", ""},  // pondering
+        {"xboard\npost\nanalyze\n", "maxtime=9999999 ", ""},
+        {"xboard\npost\nnew\nhard\nsd 3\ne2e4\n", "maxtime=999999 ", ""},  // pondering
         {"uci\nposition startpos\ngo infinite\n", "info depth 2 ", "bestmove "},
         {"uci\nposition startpos\ngo\n", "info depth 2 ", "bestmove "},
         {"uci\nposition startpos moves e2e4\ngo ponder wtime 9000 btime 9000\n", "info depth 2 ", "bestmove "},
@@ -99,7 +100,7 @@ TEST(Protocol, SigtermEndsTheRunSigintDoesNot) {
     for (bool paused : {false, true}) {
         Workdir w;
         orlektest::Session s(w);
-        s.send("xboard\nanalyze\n");
+        s.send("xboard\npost\nanalyze\n");
         ASSERT_NE(s.waitfor("maxtime=9999999 "), std::string::npos) << s.out();
         s.signal(SIGINT);
         s.send("ping 1\n");
@@ -209,6 +210,69 @@ TEST(Protocol, PromotionLetters) {
         Transcript r = play(fen + c.move + "\nd\nping 1\n");
         EXPECT_NE(r.out.find(std::string("\n") + c.placement), std::string::npos) << c.move << r.out;
     }
+}
+
+// What a search prints besides its answers (the book line, the search's
+// header, thinking lines, the statistics) follows "post" and "nopost"; a
+// front end that announces itself with "xboard" gets none of it until
+// "post". Answers ("Hint:", the move, the result, "pong") always come.
+TEST(Protocol, PostAndNopostTurnTheThinkingOutputOnAndOff) {
+    const struct {
+        const char* start;
+        bool thinking;
+    } cases[] = {
+        {"", true},  // a person at a terminal
+        {"nopost\n", false},
+        {"nopost\npost\n", true},
+        {"xboard\n", false},
+        {"xboard\npost\n", true},
+        {"xboard\npost\nnopost\n", false},
+        {"post\nxboard\n", false},
+    };
+    for (const auto& c : cases) {
+        Transcript r = play(std::string(c.start) + "setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\nsd 3\nhint\ngo\nping 1\n");
+        for (const char* answer : {"\nHint: Ra8\n", "\nmove a1a8\n", "1-0 {White mates}\n", "pong 1\n"})
+            EXPECT_NE(r.out.find(answer), std::string::npos) << c.start << answer << r.out;
+        for (const char* thinking : {"\n( )\n", "maxtime=", "  9999 "})
+            EXPECT_EQ(r.out.find(thinking) != std::string::npos, c.thinking) << c.start << thinking << r.out;
+        // the statistics come with the board display, at a terminal
+        bool terminal = !strstr(c.start, "xboard");
+        EXPECT_EQ(r.out.find("Search stats") != std::string::npos, c.thinking && terminal) << c.start << r.out;
+    }
+}
+
+// KDE's Knights sends these lines, never "post", "time" or "new", and reads
+// any line that holds a square as a move: only the moves and the protocol's
+// answers come out, and no move overdraws the clock of "level 40 0 1",
+// nothing at the start and a second more with every move.
+TEST(Protocol, KnightsGetsOnlyMovesWithinItsClock) {
+    Workdir w;
+    w.write("knights.in", "xboard\ndepth 8\nsd 8\nmemory 32\nlevel 40 0 1\ngo\n"
+                          "g8f6\nf6g8\ng8f6\nf6g8\nping 1\n");
+    auto started = std::chrono::steady_clock::now();
+    orlektest::Session s(w, 0, (w.dir / "knights.in").c_str());
+    double used = 0;
+    size_t at = 0;
+    for (int move = 1; move <= 5; move++) {
+        at = s.waitfor("\nmove ", at, 10000);
+        ASSERT_NE(at, std::string::npos) << "move " << move << s.out();
+        at++;
+        used = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LE(used, move * 1.0) << "move " << move << s.out();
+    }
+    Transcript r = s.finish();
+    EXPECT_EQ(r.status, 0);
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "");  // the start's empty line
+    static const std::regex answer("move [a-h][1-8][a-h][1-8][qrbn]?|(1-0|0-1|1/2-1/2) \\{.*\\}|pong 1");
+    int moves = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(std::regex_match(line, answer)) << line << "\n" << r.out;
+        moves += line.starts_with("move ");
+    }
+    EXPECT_EQ(moves, 5) << r.out;
 }
 
 // Castling is O-O in every move shown to people, in standard chess as in
@@ -327,7 +391,7 @@ struct Thinking {
     orlektest::Session s{w};
     size_t at;
     Thinking() {
-        s.send("xboard\nforce\ne2e4\ne7e5\nst 20\ngo\n");
+        s.send("xboard\npost\nforce\ne2e4\ne7e5\nst 20\ngo\n");
         at = s.waitfor("\n 2 ");
     }
 };
@@ -385,7 +449,7 @@ TEST(GameFlow, TakeBackDuringTheEnginesSearch) {
     for (const char* writes : {"force\nundo\n", "force\n|undo\n"}) {
         Workdir w;
         orlektest::Session s(w);
-        s.send("xboard\nrandom\nst 20\nforce\ng2g4\ngo\n");
+        s.send("xboard\npost\nrandom\nst 20\nforce\ng2g4\ngo\n");
         ASSERT_NE(s.waitfor("\n 2 "), std::string::npos) << s.out();
         for (std::string rest = writes; !rest.empty();) {
             size_t bar = rest.find('|');
@@ -484,12 +548,12 @@ TEST(GameFlow, SelfPlayToAResult) {
     // bare kings and a knight: drawn before any search (after the book
     // line, empty after a set-up)
     r = play("xboard\nsetboard 7k/8/8/8/8/8/8/KN6 w - -\ngo\nping 1\n");
-    EXPECT_EQ(r.out, "\n( )\n1/2-1/2 {Draw by Lack of Force}\npong 1\n");
+    EXPECT_EQ(r.out, "\n1/2-1/2 {Draw by Lack of Force}\npong 1\n");
     r = play("xboard\nsetboard 7k/8/8/8/8/8/8/KR6 b - - 100 80\ngo\nping 1\n");
-    EXPECT_EQ(r.out, "\n( )\n1/2-1/2 {Draw by Fifty Move Rule}\npong 1\n");
+    EXPECT_EQ(r.out, "\n1/2-1/2 {Draw by Fifty Move Rule}\npong 1\n");
     // stalemated engine
     r = play("xboard\nsetboard 7k/5Q2/6K1/8/8/8/8/8 b - -\ngo\nping 1\n");
-    EXPECT_EQ(r.out, "\n( )\n1/2-1/2 {stalemate}\npong 1\n");
+    EXPECT_EQ(r.out, "\n1/2-1/2 {stalemate}\npong 1\n");
 }
 
 // The engine's own mating or stalemating move is followed by the result at
@@ -528,7 +592,7 @@ TEST(GameFlow, LevelReadsBothBaseFormsAndTheIncrementInSeconds) {
         {"level 0 5 nan", 11996},     {"level 40 0:30 0", 7497},
     };
     for (const Case& c : cases) {
-        Transcript r = play(std::string("xboard\nsd 1\n") + c.level + "\ntime 30000\notim 30000\ngo\nping 1\n");
+        Transcript r = play(std::string("xboard\npost\nsd 1\n") + c.level + "\ntime 30000\notim 30000\ngo\nping 1\n");
         EXPECT_NE(r.out.find("maxtime=" + std::to_string(c.maxtime) + " "), std::string::npos) << c.level << r.out;
     }
 }
@@ -611,7 +675,7 @@ TEST(GameFlow, TimePerMoveTakesAFraction) {
         {"st 0.05", 0},  {"st 2\nst x", 1900}, {"st 2\nst nan", 1900}, {"st 2\nst inf", 1900},
     };
     for (const Case& c : cases) {
-        Transcript r = play(std::string("xboard\n") + c.st + "\nsd 1\ngo\nping 1\n");
+        Transcript r = play(std::string("xboard\npost\n") + c.st + "\nsd 1\ngo\nping 1\n");
         EXPECT_NE(r.out.find("maxtime=" + std::to_string(c.maxtime) + " "), std::string::npos) << c.st << r.out;
     }
 }
@@ -619,11 +683,11 @@ TEST(GameFlow, TimePerMoveTakesAFraction) {
 // "self" plays on its own zero clocks even after "st"; "sd" after "st"
 // keeps both limits.
 TEST(GameFlow, SelfPlayAndDepthAfterTimePerMove) {
-    const std::string mate = "xboard\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\n";
+    const std::string mate = "xboard\npost\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\n";
     Transcript r = play(mate + "st 5\nself\nping 1\n");
     EXPECT_NE(r.out.find("maxtime=0 "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1-0 {White mates}\n"), std::string::npos) << r.out;
-    r = play("xboard\nst 5\nsd 2\ngo\nping 1\n");
+    r = play("xboard\npost\nst 5\nsd 2\ngo\nping 1\n");
     EXPECT_NE(r.out.find("maxtime=4900 "), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("\n 3 "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nmove "), std::string::npos) << r.out;
@@ -661,7 +725,7 @@ TEST(GameFlow, AnalysisFollowsTheGameUntilExit) {
         return move;
     };
     auto rank = [](const std::string& move) { return move.empty() ? '?' : move.back(); };
-    s.send("xboard\n");
+    s.send("xboard\npost\n");
     std::string move = step("analyze");
     EXPECT_TRUE(rank(move) == '3' || rank(move) == '4') << move;  // a white move
     move = step(".");

@@ -80,6 +80,17 @@ static bool ping(const char* line) {
 
 static bool xboard(const char*) {
     showboard = 0;
+    postthinking = 0;
+    return true;
+}
+
+static bool post(const char*) {
+    postthinking = 1;
+    return true;
+}
+
+static bool nopost(const char*) {
+    postthinking = 0;
     return true;
 }
 
@@ -338,7 +349,7 @@ static constexpr Command COMMANDS[] = {
     {"g", go},                     {"?", ignored},                {".", ignored},
     {"result", force},             {"xboard", xboard},            {"hint", call<hint>},
     {"analyze", call<analyze>},    {"undo", undo},                {"remove", removecommand},
-    {"post", ignored},             {"nopost", ignored},           {"protover", protover},
+    {"post", post},                {"nopost", nopost},           {"protover", protover},
     {"ping", ping},                {"computer", ignored},         {"random", ignored},
     {"accepted", ignored},         {"level", level},              {"hard", hard},
     {"easy", easy},                {"eval", call<evalreport>},    {"e", call<evalreport>},

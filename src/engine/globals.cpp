@@ -4,6 +4,7 @@ namespace orlek {
 
 FILE* blunderlog;
 int showboard = 1;
+int postthinking = 1;
 
 int engineSide = NO_SIDE;
 int64_t ownTime = 10000, oppTime = 10000;

@@ -558,7 +558,6 @@ bool go(const char* text) {
     bool limited = a.movetime >= 0 || a.depth || a.nodes || a.mate || a.infinite, book = false;
     if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !limited && bookplayable()) {
         remarkbook();
-        printf("info string book ");  // choosebookmove ends the line with the book moves
         book = choosebookmove();
     }
     int score = 0;
@@ -682,11 +681,15 @@ void windowline(int score, int bound, int index, int64_t elapsed) {
 
 void searchbegins(int64_t, int64_t, int) {}
 
+void searchends(int) {}
+
+void bookline(const char* moves) { infostring("book ( %s)", moves); }
+
 }  // namespace
 
 // A front end asking for an evaluation gets one from every search, also from
 // one that ran no iteration.
-const SearchOutput UCI_OUTPUT = {searchbegins, currmove, searchline, windowline, true};
+const SearchOutput UCI_OUTPUT = {searchbegins, currmove, searchline, windowline, searchends, bookline, true};
 
 int ucipoll() {
     progressinfo();

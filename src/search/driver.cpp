@@ -263,7 +263,7 @@ static void logblunder(int lastalpha, int result) {
     domove(wordmove(plytop->move));
 }
 
-static void printstats(int legal) {
+void printsearchstats(int legal) {
     const SearchStats s = searchtotals();
     printf("                                  \nSearch stats\n------------\n");
     printf("moves: %2d depth: %2d %2d %2d ", legal, iterdepth, s.seldepth, s.qseldepth);
@@ -629,7 +629,7 @@ static int finish(SearchRun& r) {
         elapsed = nowms() - start;
         thinkingline(PvLine{r.known, 1, {bestmove}}, 1);
     }
-    if (showboard) printstats(r.legal);
+    searchoutput().ends(r.legal);
     if (filtering()) gen();
     return r.result;
 }
