@@ -87,46 +87,28 @@ static bool materialbalance(int& score, int& drawflags) {
     return wn & bn & 8;
 }
 
-// Copied whole, the blank scratch takes a few stores instead of a call.
-static constexpr EvalScratch BLANK_SCRATCH = [] {
-    EvalScratch e{};
-    for (auto& row : e.rearrook)
-        for (int8_t& r : row) r = 7;
-    return e;
-}();
-
-static void clearscratch() { ev = BLANK_SCRATCH; }
-
 // The squares of a bitboard, lowest bit first.
 template <class F>
 static void forsquares(uint64_t bits, F visit) {
     for (; bits; bits &= bits - 1) visit(bitsquare(__builtin_ctzll(bits)));
 }
 
-// First pass, over the bitboards: the rooks' files, the bishops at home,
-// and for every pawn the own king's distance from its stop square (the
-// one pawn rule that reads the king).
-static void prescan() {
-    clearscratch();
-    for (int c = BLACK; c <= WHITE; c++) {
-        // Summed in a local: the per-thread scratch would be read and
-        // written again at every pawn.
-        const int kingstop = kingsq[c] - forward(c);
-        int kingpawn = 0;
-        forsquares(bitboard[BLACK_PAWN | c], [&](int sq) { kingpawn += kingpawnvalue[distance[kingstop - sq]]; });
-        ev.kingpawn[c] = kingpawn;
-        forsquares(bitboard[BLACK_BISHOP | c], [c](int sq) {
-            if (relrank(c, sq) <= 2) ev.homebishops[c][squarecolour[sq]]++;
-        });
-        forsquares(bitboard[BLACK_ROOK | c], [c](int sq) {
-            int r = relrank(c, sq), f = fileof(sq) + FILEOFS;
-            if (r < ev.rearrook[c][f]) ev.rearrook[c][f] = int8_t(r);
-        });
-    }
+// Bits of a set that has few of them, as bishops on their first ranks are.
+static int fewbits(uint64_t bits) {
+    int n = 0;
+    for (; bits; bits &= bits - 1) n++;
+    return n;
 }
 
-// Second pass: every piece but the pawns and kings feeds its colour's
-// accumulators (the pawns' rules were made with their table entry). The
+// c's bishops on its first three ranks, by square colour.
+static void homebishops(int c) {
+    const uint64_t home = bitboard[BLACK_BISHOP | c] & evalmasks.homeranks[c];
+    ev.homebishops[c][1] = fewbits(home & evalmasks.light);
+    ev.homebishops[c][0] = fewbits(home & ~evalmasks.light);
+}
+
+// Every piece but the pawns and kings feeds its colour's accumulators (the
+// pawns' rules were made with their table entry). The
 // rules only add, so visiting by kind gives the same sums as list order.
 static void pieceloops() {
     for (int c = BLACK; c <= WHITE; c++) {
@@ -174,8 +156,10 @@ int evaluate() {
     if (materialbalance(score, drawflags)) return fromwhite(score);
     stats.evalcount++;
 
-    prescan();
+    ev = EvalScratch{};
     ev.pawns = &pawnentry();
+    homebishops(BLACK);
+    homebishops(WHITE);
     if (material[WHITE] + material[BLACK] == 6 && piececount[BLACK_BISHOP] + piececount[WHITE_BISHOP] == 2 &&
         (ev.homebishops[WHITE][0] == ev.homebishops[BLACK][1] || ev.homebishops[WHITE][1] == ev.homebishops[BLACK][0]))
         drawflags |= 0x11;
@@ -186,8 +170,8 @@ int evaluate() {
     }
     pieceloops();
     if (ev.passerscore[BLACK] || ev.passerscore[WHITE]) passerpairs();
-    kingshelter(BLACK);
-    kingshelter(WHITE);
+    kingpawnterms(BLACK);
+    kingpawnterms(WHITE);
 
     score += colourterms(WHITE) - colourterms(BLACK);
     score = drawscale(score, drawflags);
