@@ -67,7 +67,7 @@ static void loadline(const char* line) {
             break;
         }
         domove(*m);
-        plytop->flags = (plytop->flags & 14) | uint32_t(incheck(side));
+        markcheck(14);
         gen();
         if (p + 5 >= length || line[p + 5] < 'a') break;
         p += 5;

@@ -18,7 +18,7 @@ namespace orlek {
 void refreshroot() {
     rootfilter = RootFilter{};  // it belonged to the position before
     ply = 1;
-    plytop->flags = (plytop->flags & 0xFE) | uint32_t(incheck(side));
+    markcheck(0xFE);
     gen();
 }
 
@@ -37,7 +37,8 @@ static void replyerror(const char* kind, const char* word, const char* rest) {
     fflush(stdout);
 }
 
-static bool nothing(const char*) { return true; }
+// Commands taken without a reply, which change nothing here.
+static bool ignored(const char*) { return true; }
 static bool quit(const char*) { return false; }
 
 // Without variants xboard would offer the engine every variant. With draw=0
@@ -317,12 +318,12 @@ static constexpr Command COMMANDS[] = {
     {"quit", quit},                {"q", quit},                   {"exit", call<exitanalysis>},
     {"force", force},              {"white", white},              {"black", black},
     {"st", st},                    {"sd", sd},                    {"go", go},
-    {"g", go},                     {"?", nothing},                {".", nothing},
+    {"g", go},                     {"?", ignored},                {".", ignored},
     {"result", force},             {"xboard", xboard},            {"hint", call<hint>},
     {"analyze", call<analyze>},    {"undo", undo},                {"remove", removecommand},
-    {"post", nothing},             {"nopost", nothing},           {"protover", protover},
-    {"ping", ping},                {"computer", nothing},         {"random", nothing},
-    {"accepted", nothing},         {"level", level},              {"hard", hard},
+    {"post", ignored},             {"nopost", ignored},           {"protover", protover},
+    {"ping", ping},                {"computer", ignored},         {"random", ignored},
+    {"accepted", ignored},         {"level", level},              {"hard", hard},
     {"easy", easy},                {"eval", call<evalreport>},    {"e", call<evalreport>},
     {"d", call<showposition>},     {"setboard", setboard},        {"flip", call<flipposition>},
     {"bench", call<bench>},        {"list", call<listmoves>},     {"perft", perftdepth},
@@ -336,8 +337,8 @@ static constexpr Command COMMANDS[] = {
     // UCI words that no xboard command shares: the front end speaks UCI.
     {"setoption", ucicommand},     {"isready", ucicommand},
     // Protocol commands of no use here, accepted without a reply.
-    {"rejected", nothing},         {"draw", nothing},             {"ics", nothing},
-    {"rating", nothing},
+    {"rejected", ignored},         {"draw", ignored},             {"ics", ignored},
+    {"rating", ignored},
 };
 
 // A line that is no command: a move of the side to move, or an error reply.

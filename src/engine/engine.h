@@ -57,7 +57,7 @@ bool lineahead();  // that line, read and not yet run
 // UCI: "uci" (or a first "setoption" or "isready", which it runs as UCI
 // lines) hands the rest of the run to ucicommand, which returns false
 // when the program is to end. During a search the input test is ucipoll
-// (true: stop now) and the thinking lines go out through uciinfo
+// (true: stop now) and the search's output is UCI_OUTPUT
 // (engine/searchio.h); in xboard mode the input test is xboardpoll.
 bool ucicommand(const char* line);
 int ucipoll();
@@ -105,7 +105,6 @@ constexpr int64_t MAXOVERHEAD = 5000;
 extern int64_t moveoverhead;
 
 // Game flow
-int pliesplayed();
 void newgame();
 // Sets up a FEN with its half-move count ("setboard", UCI's "position");
 // false, with the position unchanged, when the FEN reader refuses it.
@@ -151,6 +150,7 @@ Move parsemove(const char* text);
 // The identity word of the root move `text` names when it is legal, else 0.
 uint32_t legalmove(const char* text);
 void printmove(const Move& move);
+void printsan(const Move& move);
 void santext(const Move& move, char* buffer);  // at least 8 bytes
 
 }  // namespace orlek

@@ -11,8 +11,6 @@ namespace orlek {
 
 int inputstop() { return protocol == UCI ? ucipoll() : xboardpoll(); }
 
-int pliesplayed() { return int(plytop - plystack); }
-
 void newgame() {
     readfen(STARTFEN);
     loadbook();

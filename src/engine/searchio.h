@@ -1,5 +1,5 @@
 // What the search driver sees of the engine: the input test that stops a
-// search, the thinking-line output of each protocol and the game state the
+// search, each protocol's output of a search and the game state the
 // driver reads and leaves. Only the main searching thread touches any of
 // it; helper threads never reach the input or the output.
 #pragma once
@@ -19,13 +19,25 @@ extern int recentscores[16];
 
 // 1 when input that must stop the running search is waiting.
 int inputstop();
-// A thinking line: `index` is the line's number among several (MultiPV),
-// 0 with one line only.
+
+// How the protocol spoken shows a search; each protocol's file defines its
+// own. `elapsed` is the search's time so far in milliseconds; `index` a
+// line's number among several lines (MultiPV), 0 with one line only.
 struct PvLine;
-void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound);
-// The root move the search takes up next, told once the search has run a
-// second.
-void ucicurrmove(const Move& m, int number);
-void printsan(const Move& move);
+struct SearchOutput {
+    // The search is set up: its time and reserve, and its first depth.
+    void (*begins)(int64_t movetime, int64_t reserve, int startdepth);
+    // Root move `number` of `count` is about to be searched with `alpha`.
+    void (*rootmove)(const Move& m, int number, int count, int alpha, int64_t elapsed);
+    // A line of best moves with its score.
+    void (*line)(const PvLine& line, int index, int64_t elapsed);
+    // The iteration failed high (BOUND_LOWER) or low (BOUND_UPPER) at `score`.
+    void (*window)(int score, int bound, int index, int64_t elapsed);
+    // Every search shows a line: one that showed none ends with its move
+    // and what it knew of the root.
+    bool lineeverysearch;
+};
+extern const SearchOutput XBOARD_OUTPUT, UCI_OUTPUT;
+inline const SearchOutput& searchoutput() { return protocol == UCI ? UCI_OUTPUT : XBOARD_OUTPUT; }
 
 }  // namespace orlek

@@ -490,7 +490,7 @@ uint32_t pondermove() {
     if (running.pvfirst == bestmove && running.pvsecond) return running.pvsecond;
     uint32_t reply = 0;
     domove(wordmove(bestmove));
-    plytop->flags = (plytop->flags & ~IN_CHECK) | uint32_t(incheck(side));
+    markcheck();
     auto e = hashprobe();
     Move m = wordmove(e && e->info ? e->move : 0);
     if (moveword(m) && validmove(m)) {
@@ -582,12 +582,14 @@ struct UciCommand {
     void (*run)(const char* line);
 };
 
-void nothing(const char*) {}
+// "stop" and "ponderhit" with no search to act on, and the commands this
+// engine has no use for.
+void ignoreline(const char*) {}
 
 constexpr UciCommand UCI_COMMANDS[] = {
-    {"uci", handshake},   {"isready", isready}, {"setoption", setoption}, {"ucinewgame", ucinewgame},
-    {"position", position}, {"stop", nothing},  {"ponderhit", nothing},   {"debug", nothing},
-    {"register", nothing},
+    {"uci", handshake},     {"isready", isready},  {"setoption", setoption}, {"ucinewgame", ucinewgame},
+    {"position", position}, {"stop", ignoreline},  {"ponderhit", ignoreline}, {"debug", ignoreline},
+    {"register", ignoreline},
 };
 
 // Runs one line; false when the program is to end.
@@ -618,25 +620,6 @@ void progressinfo() {
     printf("info time %" PRId64 " nodes %" PRIu64 " nps %" PRIu64 " hashfull %u\n", time, nodes,
            nodes * 1000 / uint64_t(time), hashpermill());
     fflush(stdout);
-}
-
-}  // namespace
-
-int ucipoll() {
-    progressinfo();
-    static char text[LINESIZE];
-    // Read on only while the lines put aside still have room.
-    while (pendingsize + LINESIZE < sizeof pending) {
-        int ready = inputready();
-        if (ready < 0) inputended();
-        if (ready <= 0) return limits.halted;
-        if (!readinput(text)) {
-            inputended();
-            return limits.halted;
-        }
-        if (duringsearch(text)) return 1;
-    }
-    return 0;
 }
 
 void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound) {
@@ -679,12 +662,45 @@ void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound) {
     fflush(stdout);
 }
 
-void ucicurrmove(const Move& m, int number) {
+// The root move the search takes up next, told once the search has run a
+// second.
+void currmove(const Move& m, int number, int, int, int64_t) {
     if (nowms() - running.started < 1000) return;
     printf("info currmove ");
     printmove(m);
     printf(" currmovenumber %d\n", number);
     fflush(stdout);
+}
+
+void searchline(const PvLine& line, int index, int64_t elapsed) { uciinfo(line, index, elapsed, BOUND_EXACT); }
+
+void windowline(int score, int bound, int index, int64_t elapsed) {
+    uciinfo(PvLine{score, 0, {}}, index, elapsed, bound);
+}
+
+void searchbegins(int64_t, int64_t, int) {}
+
+}  // namespace
+
+// A front end asking for an evaluation gets one from every search, also from
+// one that ran no iteration.
+const SearchOutput UCI_OUTPUT = {searchbegins, currmove, searchline, windowline, true};
+
+int ucipoll() {
+    progressinfo();
+    static char text[LINESIZE];
+    // Read on only while the lines put aside still have room.
+    while (pendingsize + LINESIZE < sizeof pending) {
+        int ready = inputready();
+        if (ready < 0) inputended();
+        if (ready <= 0) return limits.halted;
+        if (!readinput(text)) {
+            inputended();
+            return limits.halted;
+        }
+        if (duringsearch(text)) return 1;
+    }
+    return 0;
 }
 
 bool ucicommand(const char* text) {
