@@ -23,9 +23,9 @@ int inputstop();
 // 0 with one line only.
 struct PvLine;
 void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound);
-// The root move the search takes up next, told once the search has run a
-// second.
-void ucicurrmove(const Move& m, int number);
+// The root move the search takes up next, the `number`th of `total`: for
+// xboard's "stat01", and told to UCI once the search has run a second.
+void rootmovestarted(const Move& m, int number, int total);
 void printsan(const Move& move);
 
 }  // namespace orlek

@@ -337,7 +337,7 @@ static void rootmovestarts(const Move& m, int alpha) {
         printsan(m);
         printf("  \t(%2d/%2d)        \r", int(&m - movestart[0]) + 1, int(movestart[1] - movestart[0]));
     }
-    if (protocol == UCI) ucicurrmove(m, int(&m - movestart[0]) + 1);
+    rootmovestarted(m, int(&m - movestart[0]) + 1, int(movestart[1] - movestart[0]));
 }
 
 // A later line may outscore an earlier one (the first line's search saw
