@@ -231,7 +231,7 @@ TEST(Protocol, OverlongLinesAreRefusedWhole) {
     EXPECT_EQ(r.out, "\nError (line too long):                 ...\npong 2\n");
     // nor when a NUL byte in it hides its length
     r = play("xboard\n" + std::string(1, '\0') + std::string(300, ' ') + "quit\nping 3\n");
-    EXPECT_EQ(r.out, "\nError (NUL byte in line): \\0" + std::string(32, ' ') + "...\npong 3\n");
+    EXPECT_EQ(r.out, "\nError (NUL byte in line): \\0" + std::string(72, ' ') + "...\npong 3\n");
     // 254 characters fit, whatever ends the line; 255 do not
     const std::string fits = "ping 3" + std::string(248, ' '), over = fits + " ";
     for (const char* end : {"\n", "\r\n"}) {

@@ -102,23 +102,29 @@ bool bookplayable() { return !chess960 && pliesplayed() < BOOKPLIES; }
 // choose.
 static bool candidate[MOVESTACK_SIZE];
 
+// Whether the root move `m` leads to a position of the book, and the book's
+// score there.
+static bool bookentry(const Move& m, int& score) {
+    domove(m);
+    auto e = incheck(side ^ 1) ? std::nullopt : hashprobe();
+    unmove();
+    if (!e || e->info != 0) return false;
+    score = e->score;
+    return true;
+}
+
 // Sorts the root list, prints its book moves ("e4=0 " each), marks the
 // candidates and returns their number.
 static int listbookmoves() {
     Move* first = movestart[0];
     Move* last = movestart[1];
     sortmoves(first, last);
-    int candidates = 0;
+    int candidates = 0, s;
     for (Move* m = first; m < last; m++) {
         candidate[m - first] = false;
-        domove(*m);
-        auto e = incheck(side ^ 1) ? std::nullopt : hashprobe();
-        int tomove = side;
-        unmove();
-        if (!e || e->info != 0) continue;
-        int s = e->score;
+        if (!bookentry(*m, s)) continue;
         int d = s >= 10 ? 1 : s <= -10 ? -1 : 0;
-        if ((1 - 2 * tomove) * d >= 0) {
+        if ((1 - 2 * (side ^ 1)) * d >= 0) {  // good enough for the side playing it
             candidate[m - first] = true;
             candidates++;
         }
@@ -126,6 +132,16 @@ static int listbookmoves() {
         printf("=%d ", s);
     }
     return candidates;
+}
+
+// Sorts the root list as the book's list does: the search starts from that
+// order, whether the book had a move or not.
+bool bookhasmoves() {
+    sortmoves(movestart[0], movestart[1]);
+    int score;
+    for (Move* m = movestart[0]; m < movestart[1]; m++)
+        if (bookentry(*m, score)) return true;
+    return false;
 }
 
 uint32_t choosebookmove() {

@@ -439,7 +439,7 @@ constexpr size_t XBOARDLINE = 254;
 // Refuses a line that would be read as another: one holding a NUL byte, or
 // one too long for a command; false when it is sound.
 static bool refused(char* line, int flags) {
-    char shown[40];
+    char shown[80];
     if (flags & LINE_NUL) {
         replyerror("NUL byte in line", shownul(line, shown, sizeof shown), "");
         return true;

@@ -197,6 +197,7 @@ void remarkbook();
 constexpr int BOOKPLIES = 24;  // the book is tried in the game's first plies only
 bool bookplayable();           // standard chess within those plies
 uint32_t choosebookmove();
+bool bookhasmoves();  // a root move leads to a position of the book
 void showbookmoves();  // "bk": the same list, in xboard's form
 
 // Move text

@@ -13,6 +13,7 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "tools/tools.h"
 
 namespace orlek {
 
@@ -180,7 +181,7 @@ void ucinewgame(const char*) {
 // What "go" asked for.
 struct GoArgs {
     long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1;
-    long long depth = 0, nodes = 0, mate = 0;
+    long long depth = 0, nodes = 0, mate = 0, perft = 0;
     bool infinite = false, ponder = false;
     int searchmoves = 0;  // legal moves named after "searchmoves"
     uint32_t moves[256];
@@ -198,7 +199,7 @@ void readgo(const char* text, GoArgs& a) {
                    {"winc", &GoArgs::winc, true},       {"binc", &GoArgs::binc, true},
                    {"movetime", &GoArgs::movetime, true}, {"movestogo", &GoArgs::movestogo, false},
                    {"depth", &GoArgs::depth, false},    {"nodes", &GoArgs::nodes, false},
-                   {"mate", &GoArgs::mate, false}};
+                   {"mate", &GoArgs::mate, false},      {"perft", &GoArgs::perft, false}};
     char token[TOKENSIZE], number[TOKENSIZE];
     auto goword = [&](const char* word) {
         for (const Number& k : numbers)
@@ -285,6 +286,16 @@ uint32_t pondermove() {
     return reply;
 }
 
+// The whole search's count, so that a front end can check a node limit;
+// none without a legal move.
+void searchtotals() {
+    uint64_t nodes = bestmove ? searchnodes() : 0;
+    int64_t time = nowms() - running.started;
+    printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 "\n", nodes,
+           nodes * 1000 / uint64_t(std::max<int64_t>(time, 1)), time);
+    fflush(stdout);
+}
+
 void printbestmove() {
     if (!bestmove) {
         printf("bestmove 0000\n");
@@ -305,6 +316,11 @@ void go(const char* text) {
     int64_t received = nowms();
     GoArgs a;
     readgo(text, a);
+    // Move-path counts, as perft tools ask for them: no search, no answer.
+    if (a.perft) {
+        if (!perftdivide(int(std::min(a.perft, 1000LL)))) infostring("go perft %lld: too deep", a.perft);
+        return;
+    }
     running = Running{};
     limits = SearchLimits{};
     limits.started = received;
@@ -339,18 +355,19 @@ void go(const char* text) {
     if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !a.infinite && !a.mate &&
         bookplayable()) {
         remarkbook();
-        printf("info string book ");  // choosebookmove ends the line with the book moves
-        book = choosebookmove();
+        if (bookhasmoves()) {
+            printf("info string book ");  // choosebookmove ends the line with the book moves
+            book = choosebookmove();
+        }
     }
     int score = 0;
     if (!book) {
         score = search(time, reserve, depth);
-        if (!bestmove) {
-            printf("info depth 0 score %s\n", incheck(side) ? "mate 0" : "cp 0");
-            fflush(stdout);
-        }
+        if (!bestmove) printf("info depth 0 score %s\n", incheck(side) ? "mate 0" : "cp 0");
+        fflush(stdout);
     }
     holdanswer();
+    if (!book) searchtotals();
     // Scores of the engine's own moves only, as on its turn in a game.
     if (bestmove && !book && !heldanswer()) recordscore(score);
     refreshroot();
@@ -392,7 +409,7 @@ const UciCommand* ucifind(const char* text) {
 // Runs one line; false when the program is to end.
 bool ucirun(const char* text, int flags) {
     joinhelpers();  // the last search's helpers may still be winding down
-    char shown[40];
+    char shown[80];
     if (flags & LINE_NUL) {
         infostring("line with a NUL byte ignored: %s", shownul(text, shown, sizeof shown));
         return true;
