@@ -3,6 +3,7 @@
 // turn back cancels the engine's move whatever came before it in the same
 // write, and "." and "ping" leave an analysis or a ponder search running.
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 #include "workdir.h"
@@ -32,7 +33,7 @@ void run(const Batch& c, const Workdir& w) {
     s.send(c.start);
     size_t at = *c.searching ? s.waitfor(c.searching) : 0;
     ASSERT_NE(at, std::string::npos) << c.name << "\n" << s.out();
-    s.idle(200);
+    s.idle(*c.searching ? 200 : 50);
     at = s.out().size();
     s.send(c.batch);
     size_t next = at;
@@ -45,7 +46,7 @@ void run(const Batch& c, const Workdir& w) {
         orlektest::Transcript r = s.finish(3000);
         EXPECT_EQ(r.status, 0) << c.name;
     } else {
-        s.idle(300);
+        s.idle(200);
     }
     if (c.never) {
         EXPECT_EQ(s.out().find(c.never, at), std::string::npos) << c.name << "\n" << s.out().substr(at);
@@ -77,6 +78,9 @@ TEST(Input, LinesWrittenTogetherDuringASearch) {
         {"ponderhit for the next search", UCI, "info depth 2 ",
          "stop\nposition startpos moves e2e4\ngo ponder wtime 1000 btime 1000\nponderhit\n",
          {"bestmove ", "bestmove "}, nullptr, false},
+        // and releases an answer held after the ponder search's own end
+        {"ponderhit after a forced move", "uci\nposition fen 7k/8/8/8/8/8/1r6/K5r1 w - -\ngo ponder wtime 900 btime 900\n",
+         "info depth ", "ponderhit\n", {"bestmove a1b2"}, nullptr, false},
     };
     for (const Batch& c : cases) {
         Workdir w;
@@ -116,6 +120,121 @@ TEST(Input, LinesWithNulBytesAreRefused) {
     size_t best = out.find("bestmove ");
     ASSERT_NE(best, std::string::npos) << out;
     EXPECT_TRUE(out[best + 10] == '7' || out[best + 10] == '8') << out;  // black still to move
+}
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
+// A front end's batches drawn at random, each written at once while the
+// engine thinks on its own move: every ping is answered once and in order,
+// and the move goes out unless a line of the batch takes the turn back.
+TEST(Input, RandomBatchesDuringTheEnginesSearch) {
+    const char* plays[] = {"time 3000", "otim 3000", "post", "nopost", "easy", "?", "hello", "."};
+    const char* cancels[] = {"force", "undo", "result 1-0 {White wins}", "new", "white", "black"};
+    std::mt19937 random(30);
+    Workdir w;
+    orlektest::Session s(w);
+    s.send("xboard\n");
+    int ping = 0;
+    for (int round = 0; round < 30; round++) {
+        size_t start = s.out().size();
+        s.send("new\nforce\ne2e4\nst 30\ngo\n");
+        ASSERT_NE(s.waitfor("maxtime=", start), std::string::npos) << s.out().substr(start);
+        size_t at = s.out().size();
+        std::string batch, pongs;
+        bool cancelled = false;
+        for (int n = 1 + int(random() % 4); n > 0; n--) {
+            switch (random() % 3) {
+                case 0:
+                    batch += "ping " + std::to_string(++ping) + "\n";
+                    pongs += "pong " + std::to_string(ping) + "\n";
+                    break;
+                case 1:
+                    batch += std::string(plays[random() % std::size(plays)]) + "\n";
+                    break;
+                default:
+                    batch += std::string(cancels[random() % std::size(cancels)]) + "\n";
+                    cancelled = true;
+            }
+        }
+        s.send(batch);
+        if (!cancelled) {
+            ASSERT_NE(s.waitfor("\nmove ", at - 1), std::string::npos) << batch << s.out().substr(at);
+        }
+        std::string last = "pong " + std::to_string(++ping) + "\n";
+        s.send("force\nping " + std::to_string(ping) + "\n");
+        ASSERT_NE(s.waitfor(last, at), std::string::npos) << batch << s.out().substr(at);
+        std::string out = s.out().substr(at);
+        EXPECT_EQ(count(out, "\nmove ") + (out.rfind("move ", 0) == 0), cancelled ? 0u : 1u) << batch << out;
+        std::string got;
+        for (size_t p = out.find("pong "); p != std::string::npos; p = out.find("pong ", p + 1))
+            got += out.substr(p, out.find('\n', p) + 1 - p);
+        EXPECT_EQ(got, pongs + last) << batch << out;
+    }
+}
+
+// The same in UCI while an infinite search runs: each "go" gets one
+// "bestmove", each "isready" one "readyok", and a "readyok" behind a "go"
+// comes once that search has started and before the next one's answer.
+TEST(Input, RandomBatchesDuringAUciSearch) {
+    const char* waits[] = {"position startpos moves e2e4", "position startpos", "ponderhit", "setoption name Ponder value false"};
+    const char* gos[] = {"go depth 2", "go nodes 2000", "go movetime 20", "go ponder wtime 300 btime 300"};
+    std::mt19937 random(30);
+    Workdir w;
+    orlektest::Session s(w);
+    s.send("uci\nsetoption name OwnBook value false\n");
+    ASSERT_NE(s.waitfor("uciok\n"), std::string::npos);
+    for (int round = 0; round < 30; round++) {
+        size_t start = s.out().size();
+        s.send("position startpos\ngo infinite\n");
+        ASSERT_NE(s.waitfor("info depth 2 ", start), std::string::npos) << s.out().substr(start);
+        size_t at = s.out().size();
+        std::string batch;
+        std::vector<int> readygos;  // the gos of the batch before each isready
+        int searches = 1;
+        for (int n = 1 + int(random() % 5); n > 0; n--) {
+            switch (random() % 4) {
+                case 0:
+                    batch += "isready\n";
+                    readygos.push_back(searches - 1);
+                    break;
+                case 1:
+                    batch += std::string(gos[random() % std::size(gos)]) + "\n";
+                    searches++;
+                    break;
+                case 2:
+                    batch += "stop\n";
+                    break;
+                default:
+                    batch += std::string(waits[random() % std::size(waits)]) + "\n";
+            }
+        }
+        s.send(batch);
+        s.idle(20);
+        s.send("stop\nisready\n");
+        readygos.push_back(searches - 1);
+        size_t end = at;
+        for (size_t i = 0; i < readygos.size(); i++) {
+            end = s.waitfor("readyok\n", end);
+            ASSERT_NE(end, std::string::npos) << batch << s.out().substr(at);
+            end++;
+        }
+        s.idle(50);
+        std::string out = s.out().substr(at);
+        EXPECT_EQ(count(out, "bestmove "), size_t(searches)) << batch << out;
+        EXPECT_EQ(count(out, "readyok"), readygos.size()) << batch << out;
+        size_t r = 0, answers = 0;
+        for (size_t p = 0; (p = out.find_first_of("br", p)) != std::string::npos; p++) {
+            if (out.compare(p, 9, "bestmove ") == 0 && (p == 0 || out[p - 1] == '\n')) answers++;
+            if (out.compare(p, 8, "readyok\n") != 0 || (p && out[p - 1] != '\n')) continue;
+            int j = readygos[r++];
+            EXPECT_TRUE(answers >= size_t(j) && answers <= size_t(j) + 1)
+                << batch << "readyok " << r << " after " << answers << " answers\n" << out;
+        }
+    }
 }
 
 }  // namespace

@@ -87,10 +87,11 @@ void ponderhit() {
 }
 
 // Holds the answer of an infinite or ponder search that ended by itself
-// until the front end asks for it, or has gone.
+// until the front end asks for it, or has gone. A "ponderhit" among the
+// lines looked at releases it as well.
 void holdanswer() {
-    while (heldanswer() && !(inputwaiting() & INPUT_STOPS))
-        if (!waitinput() && !(inputwaiting() & INPUT_STOPS)) return;
+    while (heldanswer() && !(inputwaiting() & INPUT_STOPS) && heldanswer())
+        if (!waitinput()) return;
 }
 
 void handshake(const char*) {
