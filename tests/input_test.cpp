@@ -22,7 +22,7 @@ struct Batch {
     bool close;                        // the input ends after the batch
 };
 
-const std::string THINKING = "xboard\nforce\ne2e4\ne7e5\nst 20\ngo\n";
+const std::string THINKING = "xboard\npost\nforce\ne2e4\ne7e5\nst 20\ngo\n";
 const std::string ANALYSING = "xboard\npost\nanalyze\n";
 const std::string PONDERING = "xboard\npost\nnew\nhard\nst 1\ngo\n";
 const char UCI[] = "uci\nsetoption name OwnBook value false\nposition startpos\ngo infinite\n";
@@ -137,11 +137,11 @@ TEST(Input, RandomBatchesDuringTheEnginesSearch) {
     std::mt19937 random(30);
     Workdir w;
     orlektest::Session s(w);
-    s.send("xboard\n");
+    s.send("xboard\npost\n");
     int ping = 0;
     for (int round = 0; round < 30; round++) {
         size_t start = s.out().size();
-        s.send("new\nforce\ne2e4\nst 30\ngo\n");
+        s.send("new\npost\nforce\ne2e4\nst 30\ngo\n");
         ASSERT_NE(s.waitfor("maxtime=", start), std::string::npos) << s.out().substr(start);
         size_t at = s.out().size();
         std::string batch, pongs;

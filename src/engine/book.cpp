@@ -67,7 +67,7 @@ static void loadline(const char* line) {
             break;
         }
         domove(*m);
-        plytop->flags = (plytop->flags & 14) | uint32_t(incheck(side));
+        markcheck(14);
         gen();
         if (p + 5 >= length || line[p + 5] < 'a') break;
         p += 5;
@@ -102,53 +102,41 @@ bool bookplayable() { return !chess960 && pliesplayed() < BOOKPLIES; }
 // choose.
 static bool candidate[MOVESTACK_SIZE];
 
-// Whether the root move `m` leads to a position of the book, and the book's
-// score there.
-static bool bookentry(const Move& m, int& score) {
-    domove(m);
-    auto e = incheck(side ^ 1) ? std::nullopt : hashprobe();
-    unmove();
-    if (!e || e->info != 0) return false;
-    score = e->score;
-    return true;
-}
+// The book moves of the root list, "e4=0 " each: room for every root move.
+static char booktext[MAXMOVES * 24];
 
-// Sorts the root list, prints its book moves ("e4=0 " each), marks the
+// Sorts the root list, writes its book moves into booktext, marks the
 // candidates and returns their number.
 static int listbookmoves() {
     Move* first = movestart[0];
     Move* last = movestart[1];
     sortmoves(first, last);
-    int candidates = 0, s;
+    int candidates = 0;
+    size_t used = 0;
+    booktext[0] = 0;
     for (Move* m = first; m < last; m++) {
         candidate[m - first] = false;
-        if (!bookentry(*m, s)) continue;
+        domove(*m);
+        auto e = incheck(side ^ 1) ? std::nullopt : hashprobe();
+        int tomove = side;
+        unmove();
+        if (!e || e->info != 0) continue;
+        int s = e->score;
         int d = s >= 10 ? 1 : s <= -10 ? -1 : 0;
-        if ((1 - 2 * (side ^ 1)) * d >= 0) {  // good enough for the side playing it
+        if ((1 - 2 * tomove) * d >= 0) {
             candidate[m - first] = true;
             candidates++;
         }
-        printsan(*m);
-        printf("=%d ", s);
+        char san[16];
+        santext(*m, san);
+        used += size_t(snprintf(booktext + used, sizeof booktext - used, "%s=%d ", san, s));
     }
     return candidates;
 }
 
-// Sorts the root list as the book's list does: the search starts from that
-// order, whether the book had a move or not.
-bool bookhasmoves() {
-    sortmoves(movestart[0], movestart[1]);
-    int score;
-    for (Move* m = movestart[0]; m < movestart[1]; m++)
-        if (bookentry(*m, score)) return true;
-    return false;
-}
-
 uint32_t choosebookmove() {
-    printf("( ");
     int candidates = listbookmoves();
-    printf(")\n");
-    fflush(stdout);
+    searchoutput().book(booktext);
     bestmove = 0;
     Move* first = movestart[0];
     while (candidates && !bestmove)
@@ -161,9 +149,9 @@ uint32_t choosebookmove() {
 // (here one, only the blank when the position has no book move), ended by
 // an empty line. The book has no moves for Chess960.
 void showbookmoves() {
-    printf(" ");
+    booktext[0] = 0;
     if (!chess960) listbookmoves();
-    printf("\n\n");
+    printf(" %s\n\n", booktext);
     fflush(stdout);
 }
 

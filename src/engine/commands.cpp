@@ -15,7 +15,7 @@ namespace orlek {
 void refreshroot() {
     rootfilter = RootFilter{};  // it belonged to the position before
     ply = 1;
-    plytop->flags = (plytop->flags & 0xFE) | uint32_t(incheck(side));
+    markcheck(0xFE);
     gen();
 }
 
@@ -34,7 +34,8 @@ static void replyerror(const char* kind, const char* word, const char* rest) {
     fflush(stdout);
 }
 
-static bool nothing(const char*) { return true; }
+// Commands taken without a reply, which change nothing here.
+static bool ignored(const char*) { return true; }
 static bool quit(const char*) { return false; }
 
 // Without variants xboard would offer the engine every variant. With draw=0
@@ -76,14 +77,29 @@ static bool ping(const char* line) {
 
 static bool xboard(const char*) {
     showboard = 0;
+    postthinking = 0;
+    return true;
+}
+
+static bool post(const char*) {
+    postthinking = 1;
+    return true;
+}
+
+static bool nopost(const char*) {
+    postthinking = 0;
     return true;
 }
 
 // The FEN reader names a refusal without ending the line: it ends here, or
-// the next reply would be glued to it.
+// the next reply would be glued to it. Then the protocol's answer, which
+// front ends show the user; not for the empty board with which PyChess
+// stops an analysis.
 static bool setboard(const char* line) {
-    if (!setupfen(strlen(line) > 9 ? line + 9 : "")) {
+    const char* fen = strlen(line) > 9 ? line + 9 : "";
+    if (!setupfen(fen)) {
         printf("\n");
+        if (strncmp(fen, "8/8/8/8/8/8/8/8", 15)) printf("tellusererror Illegal position\n");
         fflush(stdout);
     }
     return true;
@@ -237,12 +253,18 @@ static bool st(const char* line) {
     return true;
 }
 
+// "sd N", and GNU Chess's "depth N": the depth limit alone; the time limits
+// of "level", "st" and "time" hold beside it.
 static bool sd(const char* line) {
     int n;
-    if (readnumber(line, "sd %d", n)) {
-        maxDepth = n;
-        moveTime = ownTime = 33554432;
-    }
+    if (readnumber(line, "%*s %d", n)) maxDepth = n;
+    return true;
+}
+
+// xboard's edit mode is not spoken (setboard is): refused as an unknown
+// word, though it takes the turn away all the same.
+static bool edit(const char*) {
+    replyerror("unknown command", "edit", "");
     return true;
 }
 
@@ -261,18 +283,32 @@ static bool removecommand(const char*) {
     return true;
 }
 
-// The base is minutes or minutes:seconds (xboard sends 0:05), and is not
-// used; the increment may be a fraction of a second.
+// The base in minutes or minutes:seconds (xboard sends 0:05) in
+// milliseconds; false when it is no number.
+static bool readbase(const char* text, int64_t& ms) {
+    int minutes, seconds = 0;
+    if (sscanf(text, "%d", &minutes) != 1) return false;
+    if (const char* colon = strchr(text, ':')) sscanf(colon + 1, "%d", &seconds);
+    ms = (int64_t(std::clamp(minutes, 0, 1000000)) * 60 + std::clamp(seconds, 0, 59)) * 1000;
+    return true;
+}
+
+// Both clocks start at the base: front ends that never send "time" (Knights,
+// eboard) leave the engine to keep its own from there. The increment may be
+// a fraction of a second.
 static bool level(const char* line) {
-    int count, minutes;
+    int count;
     char base[64], inc[64];
     int read = sscanf(line, "level %d %63s %63s", &count, base, inc);
     if (read >= 1) {
         movesPerControl = count;
         fixedMoveTime = -1;
     }
-    int64_t ms;
-    if (read == 3 && sscanf(base, "%d", &minutes) == 1 && readseconds(inc, "%lf", ms)) increment = ms;
+    int64_t basems, ms;
+    if (read == 3 && readbase(base, basems) && readseconds(inc, "%lf", ms)) {
+        increment = ms;
+        levelBase = ownTime = oppTime = basems;
+    }
     return true;
 }
 
@@ -331,21 +367,21 @@ static constexpr Command COMMANDS[] = {
     {"sd", sd},
     {"go", go},
     {"g", go},
-    {"?", nothing},
-    {".", nothing, PLAYS, ANSWERED},
+    {"?", ignored},
+    {".", ignored, PLAYS, ANSWERED},
     {"result", force, CANCELS},
     {"xboard", xboard},
     {"hint", call<hint>},
     {"analyze", call<analyze>, CANCELS},
     {"undo", undo, CANCELS},
     {"remove", removecommand, CANCELS},
-    {"post", nothing},
-    {"nopost", nothing},
+    {"post", post},
+    {"nopost", nopost},
     {"protover", protover},
     {"ping", ping, PLAYS, ANSWERED},
-    {"computer", nothing},
-    {"random", nothing},
-    {"accepted", nothing},
+    {"computer", ignored},
+    {"random", ignored},
+    {"accepted", ignored},
     {"level", level},
     {"hard", hard},
     {"easy", easy},
@@ -353,7 +389,7 @@ static constexpr Command COMMANDS[] = {
     {"e", call<evalreport>},
     {"d", call<showposition>},
     {"setboard", setboard, CANCELS},
-    {"edit", nothing, CANCELS},
+    {"edit", edit, CANCELS},
     {"flip", call<flipposition>},
     {"bench", call<bench>},
     {"list", call<listmoves>},
@@ -378,14 +414,15 @@ static constexpr Command COMMANDS[] = {
     {"exclude", exclude},
     {"include", include},
     {"cores", cores},
+    {"depth", sd},
     // UCI words that no xboard command shares: the front end speaks UCI.
     {"setoption", ucicommand},
     {"isready", ucicommand},
     // Protocol commands of no use here, accepted without a reply.
-    {"rejected", nothing},
-    {"draw", nothing},
-    {"ics", nothing},
-    {"rating", nothing},
+    {"rejected", ignored},
+    {"draw", ignored},
+    {"ics", ignored},
+    {"rating", ignored},
 };
 
 // The command a line begins with, or nullptr for a move.

@@ -90,11 +90,10 @@ void ucianswer(const char* line);
 // UCI: "uci" (or a first "setoption" or "isready", which it runs as UCI
 // lines) hands the rest of the run to ucicommand, which returns false
 // when the program is to end. During a search the input test is ucipoll
-// (true: stop now) and the thinking lines go out through uciinfo
+// (true: stop now) and the search's output is UCI_OUTPUT
 // (engine/searchio.h); in xboard mode the input test is xboardpoll.
 bool ucicommand(const char* line);
 int ucipoll();
-void ucicurrmove(const Move& m, int number);
 // Shared by UCI's units: "info string" and a formatted text, flushed; the
 // next blank-separated word of *p (cut to TOKENSIZE - 1 characters), false
 // when none is left; the legal move a UCI move text names, or 0.
@@ -128,6 +127,9 @@ extern int engineSide;
 extern int64_t ownTime, oppTime;
 extern int movesPerControl;
 extern int64_t increment;
+// The base time of "level" in milliseconds, added to the engine's own clock
+// at every new period of `movesPerControl` moves.
+extern int64_t levelBase;
 extern int64_t moveTime;
 extern int maxDepth;
 extern int ponder, selfPlay, drawOffers, blackFirst;
@@ -152,7 +154,6 @@ constexpr int64_t MAXOVERHEAD = 5000;
 extern int64_t moveoverhead;
 
 // Game flow
-int pliesplayed();
 void newgame();
 // Sets up a FEN with its half-move count ("setboard", UCI's "position");
 // false, with the position unchanged, when the FEN reader refuses it.
@@ -174,6 +175,9 @@ extern int analysisMode;
 // nodes ply mvleft mvtot mvname" of the running or the last such search.
 bool searchesuntilinput();
 void stat01();
+// xboard's output of a search tells which root move, of how many, the
+// search took up last, for "stat01".
+void noterootmove(const Move& m, int number, int total);
 void analyze();
 void exitanalysis();
 void analysissearch();
@@ -182,6 +186,9 @@ void selfplayreset();
 // Time allocation, resignation and draw offers. allocatetime sets
 // `moveTime` (and takes the 100 ms off both clocks) and returns the reserve.
 int64_t allocatetime();
+// The engine's own clock after its move: `clock` as the turn began, less
+// `used`, plus the increment, plus the base at the end of a period.
+void keepclock(int64_t clock, int64_t used);
 void aftersearch(int score);
 void recordscore(int score);  // the score history alone
 
@@ -197,7 +204,6 @@ void remarkbook();
 constexpr int BOOKPLIES = 24;  // the book is tried in the game's first plies only
 bool bookplayable();           // standard chess within those plies
 uint32_t choosebookmove();
-bool bookhasmoves();  // a root move leads to a position of the book
 void showbookmoves();  // "bk": the same list, in xboard's form
 
 // Move text
@@ -205,6 +211,7 @@ Move parsemove(const char* text);
 // The identity word of the root move `text` names when it is legal, else 0.
 uint32_t legalmove(const char* text);
 void printmove(const Move& move);
+void printsan(const Move& move);
 void santext(const Move& move, char* buffer);  // at least 8 bytes
 
 }  // namespace orlek

@@ -12,8 +12,6 @@ namespace orlek {
 
 int inputstop() { return protocol == UCI ? ucipoll() : xboardpoll(); }
 
-int pliesplayed() { return int(plytop - plystack); }
-
 void newgame() {
     readfen(STARTFEN);
     loadbook();
@@ -124,10 +122,7 @@ static struct {
 
 bool searchesuntilinput() { return untilinput; }
 
-void rootmovestarted(const Move& m, int number, int total) {
-    rootmove = {m, number, total};
-    if (protocol == UCI) ucicurrmove(m, number);
-}
+void noterootmove(const Move& m, int number, int total) { rootmove = {m, number, total}; }
 
 static void searchuntilinput(int64_t time) {
     untilinput = 1;
@@ -158,6 +153,8 @@ void stat01() {
 int xboardpoll() { return inputisfile() ? untilinput : (inputwaiting() & INPUT_STOPS) != 0; }
 
 bool engineturn() {
+    // The turn runs from the line that began it, on the clock as it stood.
+    const int64_t began = limits.started ? limits.started : nowms(), clock = ownTime;
     // Several lines asked for are several lines searched, and root moves
     // chosen are a search's.
     bool chosen = rootfilter.only || rootfilter.count;
@@ -183,6 +180,7 @@ bool engineturn() {
     printmove(move);
     printf("\n");
     fflush(stdout);
+    keepclock(clock, nowms() - began);
     domove(move);
     if (showboard) showposition();
     refreshroot();
@@ -212,9 +210,10 @@ void analyze() {
 // The engine stays in force mode; the moves chosen stay with the position.
 void exitanalysis() { analysisMode = 0; }
 
-// Any line arriving stops the search; a search that ends by itself (a mate
-// found, a single move, the depth limit) waits for the next line, after
-// which the loop runs it again on the position as it then stands.
+// Any line but "." and "ping" stops the search; a search that ends by
+// itself (a mate found, a single move, the depth limit) waits for the next
+// such line, after which the loop runs it again on the position as it then
+// stands.
 void analysissearch() { searchuntilinput(9999999); }
 
 }  // namespace orlek

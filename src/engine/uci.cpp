@@ -275,7 +275,7 @@ uint32_t pondermove() {
     if (running.pvfirst == bestmove && running.pvsecond) return running.pvsecond;
     uint32_t reply = 0;
     domove(wordmove(bestmove));
-    plytop->flags = (plytop->flags & ~IN_CHECK) | uint32_t(incheck(side));
+    markcheck();
     auto e = hashprobe();
     Move m = wordmove(e && e->info ? e->move : 0);
     if (moveword(m) && validmove(m)) {
@@ -352,14 +352,13 @@ void go(const char* text) {
     for (int i = 0; i < a.searchmoves; i++) rootinclude(a.moves[i]);
     running.started = received;
     running.nextinfo = 1000;
-    bool book = false;
-    if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !a.infinite && !a.mate &&
-        bookplayable()) {
+    // The book plays games: a search on the clock or a plain "go". A search
+    // with a limit of its own is an analysis (ChessX analyses with movetime
+    // and UCI_AnalyseMode false).
+    bool limited = a.movetime >= 0 || a.depth || a.nodes || a.mate || a.infinite, book = false;
+    if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !limited && bookplayable()) {
         remarkbook();
-        if (bookhasmoves()) {
-            printf("info string book ");  // choosebookmove ends the line with the book moves
-            book = choosebookmove();
-        }
+        book = choosebookmove();
     }
     int score = 0;
     if (!book) {
@@ -377,7 +376,9 @@ void go(const char* text) {
     movesToGo = 0;
 }
 
-void nothing(const char*) {}
+// "stop" and "ponderhit" with no search to act on, "quit" (which ends the
+// loop before it runs), and the commands this engine has no use for.
+void ignoreline(const char*) {}
 
 // Each command with what it does when it arrives during a search (or while
 // an answer is held): "isready" and "ponderhit" act at once, unless a line
@@ -394,9 +395,9 @@ constexpr UciCommand UCI_COMMANDS[] = {
     {"uci", handshake, HOLDS},         {"isready", isready, ANSWERED},
     {"setoption", setoption, WAITS},   {"ucinewgame", ucinewgame, WAITS},
     {"position", uciposition, WAITS},  {"go", go, HOLDS},
-    {"stop", nothing, PLAYS},          {"ponderhit", nothing, ANSWERED},
-    {"quit", nothing, PLAYS},          {"debug", nothing, WAITS},
-    {"register", nothing, WAITS},
+    {"stop", ignoreline, PLAYS},       {"ponderhit", ignoreline, ANSWERED},
+    {"quit", ignoreline, PLAYS},       {"debug", ignoreline, WAITS},
+    {"register", ignoreline, WAITS},
 };
 
 const UciCommand* ucifind(const char* text) {
@@ -431,35 +432,17 @@ bool ucirun(const char* text, int flags) {
     return true;
 }
 
-uint32_t hashpermill() { return uint32_t(std::min<uint64_t>(uint64_t(hashfill()) * 1000 / hashsize, 1000)); }
-
-// About once a second of a long search: how far it has got.
+// About once a second of a long search: how far it has got. The table's
+// fill is that of the current searches, not of every entry ever written,
+// which after a few moves of a game is the whole table from depth 2 on.
 void progressinfo() {
     int64_t time = nowms() - running.started;
     if (time < running.nextinfo) return;
     running.nextinfo = time + 1000;
     uint64_t nodes = searchnodes();
     printf("info time %" PRId64 " nodes %" PRIu64 " nps %" PRIu64 " hashfull %u\n", time, nodes,
-           nodes * 1000 / uint64_t(time), hashpermill());
+           nodes * 1000 / uint64_t(time), hashagefill());
     fflush(stdout);
-}
-
-}  // namespace
-
-int ucikind(const char* line) {
-    const UciCommand* c = ucifind(line);
-    return c ? c->during : WAITS;
-}
-
-void ucianswer(const char* line) { ucifind(line)->run == isready ? isready(line) : ponderhit(); }
-
-// A script read from a file runs its searches to their end, but those that
-// only "stop" could end end at once; from a front end, "stop", "quit" or the
-// end of input end them.
-int ucipoll() {
-    progressinfo();
-    if (inputisfile() ? endless() : (inputwaiting() & INPUT_STOPS)) limits.halted = 1;
-    return limits.halted;
 }
 
 void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound) {
@@ -475,7 +458,7 @@ void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound) {
         printf("cp %d", score);
     if (bound != BOUND_EXACT) printf(bound == BOUND_LOWER ? " lowerbound" : " upperbound");
     uint64_t nodes = searchnodes(), nps = nodes * 1000 / uint64_t(std::max<int64_t>(elapsed, 1));
-    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", nodes, nps, elapsed, hashpermill());
+    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", nodes, nps, elapsed, hashagefill());
     if (bound == BOUND_EXACT) {
         printf(" pv");
         // The best line names the reply to ponder on.
@@ -502,12 +485,51 @@ void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound) {
     fflush(stdout);
 }
 
-void ucicurrmove(const Move& m, int number) {
+// The root move the search takes up next, told once the search has run a
+// second.
+void currmove(const Move& m, int number, int, int, int64_t) {
     if (nowms() - running.started < 1000) return;
     printf("info currmove ");
     printmove(m);
     printf(" currmovenumber %d\n", number);
     fflush(stdout);
+}
+
+void searchline(const PvLine& line, int index, int64_t elapsed) { uciinfo(line, index, elapsed, BOUND_EXACT); }
+
+void windowline(int score, int bound, int index, int64_t elapsed) {
+    uciinfo(PvLine{score, 0, {}}, index, elapsed, bound);
+}
+
+void searchbegins(int64_t, int64_t, int) {}
+
+void searchends(int) {}
+
+// Named only where it has moves.
+void bookline(const char* moves) {
+    if (*moves) infostring("book ( %s)", moves);
+}
+
+}  // namespace
+
+// A front end asking for an evaluation gets one from every search, also from
+// one that ran no iteration.
+const SearchOutput UCI_OUTPUT = {searchbegins, currmove, searchline, windowline, searchends, bookline, true};
+
+int ucikind(const char* line) {
+    const UciCommand* c = ucifind(line);
+    return c ? c->during : WAITS;
+}
+
+void ucianswer(const char* line) { ucifind(line)->run == isready ? isready(line) : ponderhit(); }
+
+// A script read from a file runs its searches to their end, but those that
+// only "stop" could end end at once; from a front end, "stop", "quit" or the
+// end of input end them.
+int ucipoll() {
+    progressinfo();
+    if (inputisfile() ? endless() : (inputwaiting() & INPUT_STOPS)) limits.halted = 1;
+    return limits.halted;
 }
 
 bool ucicommand(const char* text) {
