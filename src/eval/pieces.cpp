@@ -14,16 +14,47 @@ static void addtropism(int c, int t, int weight) {
 }
 
 // Knights and bishops on squares the enemy pawns can no longer drive them
-// from, better still when an own pawn defends them.
-static void outpostbonus(int c, int sq) {
+// from, better still when an own pawn defends them: the menace count.
+static int outpostbonus(int c, int sq) {
     int q = outpost[c][sq] / 4;
-    if (!q) return;
+    if (!q) return 0;
     int f = fileof(sq), r = relrank(c, sq);
-    ev.menacecount[c] += q / 2;
-    if (!safefrom(c, f - 1, r) || !safefrom(c, f + 1, r)) return;
-    ev.menacecount[c] += q;
+    if (!safefrom(c, f - 1, r) || !safefrom(c, f + 1, r)) return q / 2;
     int behind = sq - forward(c);
-    if (isownpawn(c, behind - 1) || isownpawn(c, behind + 1)) ev.menacecount[c] += q / 2;
+    return q / 2 + q + (isownpawn(c, behind - 1) || isownpawn(c, behind + 1) ? q / 2 : 0);
+}
+
+// Squares along a diagonal up to the first pawn of either colour or the
+// edge; other pieces do not stop it.
+static int diagonalreach(int sq, int step) {
+    const int r = raynumberof(step), s = square64(sq);
+    const uint64_t pawns = bitmasks.ray[r][s] & (bitboard[BLACK_PAWN] | bitboard[WHITE_PAWN]);
+    const int n = bitmasks.raylength[r][s];
+    return pawns ? n - bitmasks.raylength[r][firstbit(r, pawns)] - 1 : n;
+}
+
+// The pawns' share of a knight's and a bishop's rules on sq: the outpost
+// menace (bits 0-3), the knight's idle count (4-7), the bishop's idle count
+// (8-11) and squares (12-15). Never 0: a bishop without squares is idle.
+static int makeminor(int c, int sq) {
+    const int o = c ^ 1, f = fileof(sq), r = relrank(c, sq);
+    const int trap = knighttrap[sq];
+    const int knighttrapped =
+        r >= 6 && trap && board[trap] == (BLACK_PAWN | o) && board[sq - forward(c)] == (BLACK_PAWN | o);
+    const int u = bishoptrap[sq];
+    const int bishoptrapped =
+        r >= 5 && u && board[u] == (BLACK_PAWN | o) && board[u + forward(c) + (f < 4 ? 1 : -1)] == (BLACK_PAWN | o);
+    const int back = (r < f ? r : f) + (r < 7 - f ? r : 7 - f);
+    const int m = back / 2 + diagonalreach(sq, forward(c) - 1) + diagonalreach(sq, forward(c) + 1);
+    const int knightidle = 10 * knighttrapped + (r == 0) + knightedge[sq];
+    const int bishopidle = 10 * bishoptrapped + (r == 0) + (m < 3) + (m < 2) + (m < 1);
+    return outpostbonus(c, sq) | knightidle << 4 | bishopidle << 8 | m << 12;
+}
+
+static int minorinfo(int c, int sq) {
+    uint16_t& slot = ev.pawns->minor[c][square64(sq)];
+    if (!slot) slot = uint16_t(makeminor(c, sq));
+    return slot;
 }
 
 // Rooks and queens get a seventh-rank bonus when the enemy still has pawns
@@ -44,36 +75,20 @@ static int filetropism(int c, int sq, int d, int open) {
 }
 
 void evalknight(int c, int sq) {
-    int o = c ^ 1, r = relrank(c, sq);
-    outpostbonus(c, sq);
-    int trap = knighttrap[sq];
-    int trapped = r >= 6 && trap && board[trap] == (BLACK_PAWN | o) && board[sq - forward(c)] == (BLACK_PAWN | o);
-    ev.idlecount[c] += 10 * trapped + (r == 0) + knightedge[sq];
-    addtropism(c, knighttropism[sq - kingsq[o]], 1);
-    ev.piecesquare[c] += pst[board[sq]][sq];
-}
-
-// Squares along a diagonal up to the first pawn of either colour or the
-// edge; other pieces do not stop it.
-static int diagonalreach(int sq, int step) {
-    const int r = raynumberof(step), s = square64(sq);
-    const uint64_t pawns = bitmasks.ray[r][s] & (bitboard[BLACK_PAWN] | bitboard[WHITE_PAWN]);
-    const int n = bitmasks.raylength[r][s];
-    return pawns ? n - bitmasks.raylength[r][firstbit(r, pawns)] - 1 : n;
+    const int info = minorinfo(c, sq);
+    ev.menacecount[c] += info & 15;
+    ev.idlecount[c] += info >> 4 & 15;
+    addtropism(c, knighttropism[sq - kingsq[c ^ 1]], 1);
+    ev.piecesquare[c] += pst[BLACK_KNIGHT | c][sq];
 }
 
 void evalbishop(int c, int sq) {
-    int o = c ^ 1, f = fileof(sq), r = relrank(c, sq);
-    outpostbonus(c, sq);
-    int u = bishoptrap[sq];
-    int trapped = r >= 5 && u && board[u] == (BLACK_PAWN | o) &&
-                  board[u + forward(c) + (f < 4 ? 1 : -1)] == (BLACK_PAWN | o);
-    int back = (r < f ? r : f) + (r < 7 - f ? r : 7 - f);
-    int m = back / 2 + diagonalreach(sq, forward(c) - 1) + diagonalreach(sq, forward(c) + 1);
-    ev.mobility[c] += 3 * m;
-    ev.idlecount[c] += 10 * trapped + (r == 0) + (m < 3) + (m < 2) + (m < 1);
-    addtropism(c, bishoptropism[sq - kingsq[o]], 1);
-    ev.piecesquare[c] += pst[board[sq]][sq];
+    const int info = minorinfo(c, sq);
+    ev.menacecount[c] += info & 15;
+    ev.idlecount[c] += info >> 8 & 15;
+    ev.mobility[c] += 3 * (info >> 12);
+    addtropism(c, bishoptropism[sq - kingsq[c ^ 1]], 1);
+    ev.piecesquare[c] += pst[BLACK_BISHOP | c][sq];
 }
 
 // A rook on its first two ranks beside a king that can no longer castle,

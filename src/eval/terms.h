@@ -30,6 +30,9 @@ struct PawnEntry {
     int8_t shield[2][8], storm[2][8];
     uint8_t kingpawnsq[2];
     int16_t kingpawn[2];
+    // What a knight or bishop of c gets from the pawns alone, by square bit,
+    // made at the first piece that stands there (0: not yet made).
+    uint16_t minor[2][64];
 };
 // The entry of the current pawn placement, made now when the table does
 // not hold it; pawnprefetch starts loading it.
