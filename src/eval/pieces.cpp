@@ -74,7 +74,8 @@ static int filetropism(int c, int sq, int d, int open) {
     return maxof(d, kd >= -1 && kd <= 1 ? near : 0);
 }
 
-void evalknight(int c, int sq) {
+template <int c>
+static void evalknight(int sq) {
     const int info = minorinfo(c, sq);
     ev.menacecount[c] += info & 15;
     ev.idlecount[c] += info >> 4 & 15;
@@ -82,7 +83,8 @@ void evalknight(int c, int sq) {
     ev.piecesquare[c] += pst[BLACK_KNIGHT | c][sq];
 }
 
-void evalbishop(int c, int sq) {
+template <int c>
+static void evalbishop(int sq) {
     const int info = minorinfo(c, sq);
     ev.menacecount[c] += info & 15;
     ev.idlecount[c] += info >> 8 & 15;
@@ -99,7 +101,8 @@ static bool shutin(int c, int sq) {
     return kf >= 4 ? f > kf : f < kf;
 }
 
-void evalrook(int c, int sq) {
+template <int c>
+static void evalrook(int sq) {
     int f = fileof(sq), r = relrank(c, sq);
     int d = rooktropism[sq - kingsq[c ^ 1]];
     if (seventhrank(c, sq)) {
@@ -126,7 +129,8 @@ void evalrook(int c, int sq) {
 // Behind its own most advanced pawn the queen counts its plain tropism;
 // otherwise (no own pawn on the file, or the queen beyond all of them) it
 // counts as on an open file, for both colours alike.
-void evalqueen(int c, int sq) {
+template <int c>
+static void evalqueen(int sq) {
     int f = fileof(sq), r = relrank(c, sq);
     int d = queentropism[sq - kingsq[c ^ 1]];
     if (seventhrank(c, sq)) {
@@ -139,6 +143,19 @@ void evalqueen(int c, int sq) {
     }
     ev.idlecount[c] += (r == 0);
     ev.piecesquare[c] += pst[board[sq]][sq];
+}
+
+template <int c>
+static void piecesof() {
+    forsquares(bitboard[BLACK_KNIGHT | c], evalknight<c>);
+    forsquares(bitboard[BLACK_BISHOP | c], evalbishop<c>);
+    forsquares(bitboard[BLACK_ROOK | c], evalrook<c>);
+    forsquares(bitboard[BLACK_QUEEN | c], evalqueen<c>);
+}
+
+void evalpieces() {
+    piecesof<BLACK>();
+    piecesof<WHITE>();
 }
 
 }  // namespace orlek
