@@ -36,7 +36,7 @@ static int diagonalreach(int sq, int step) {
 // The pawns' share of a knight's and a bishop's rules on sq: the outpost
 // menace (bits 0-3), the knight's idle count (4-7), the bishop's idle count
 // (8-11) and squares (12-15). Never 0: a bishop without squares is idle.
-static int makeminor(int c, int sq) {
+[[gnu::noinline]] static int makeminor(int c, int sq) {
     const int o = c ^ 1, f = fileof(sq), r = relrank(c, sq);
     const int trap = knighttrap[sq];
     const int knighttrapped =
@@ -51,7 +51,7 @@ static int makeminor(int c, int sq) {
     return outpostbonus(c, sq) | knightidle << 4 | bishopidle << 8 | m << 12;
 }
 
-static int minorinfo(int c, int sq) {
+[[gnu::always_inline]] static inline int minorinfo(int c, int sq) {
     uint16_t& slot = ev.pawns->minor[c][square64(sq)];
     if (!slot) slot = uint16_t(makeminor(c, sq));
     return slot;
