@@ -72,8 +72,17 @@ std::map<int, std::vector<Thought>> standing(const std::vector<Thought>& all, si
     return by;
 }
 
-// k distinct first moves at every depth, scores from the best down.
+// k distinct first moves at every depth, scores from the best down, also
+// as printed: no line comes above the line before it of its depth.
 void expectlines(const std::string& out, size_t k, const std::set<std::string>& allowed = {}) {
+    std::map<std::pair<int, int>, int> printed;  // the score last printed, by depth and line
+    for (const Thought& t : thoughts(out)) {
+        auto above = printed.find({t.depth, t.index - 1});
+        if (t.index > 1 && above != printed.end()) {
+            EXPECT_LE(t.score, above->second) << "depth " << t.depth << " line " << t.index << "\n" << out;
+        }
+        printed[{t.depth, t.index}] = t.score;
+    }
     auto by = standing(thoughts(out), k);
     ASSERT_GE(by.size(), 2u) << out;
     for (auto& [depth, v] : by) {
@@ -124,11 +133,15 @@ TEST(MultiPv, SeveralLinesBestFirstInBothProtocols) {
     EXPECT_EQ(bestmove(out), "d2d5");
     EXPECT_EQ(standing(thoughts(out), 3).rbegin()->second[0].moves[0], "d2d5");
     EXPECT_TRUE(has(out, " multipv 3 ")) << out;
+    // at depth 9 the second line outscores the first
+    out = w.run("uci\nsetoption name MultiPV value 3\nposition fen "
+                "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3\ngo depth 9\n");
+    expectlines(out, 3);
     // more lines than moves: one a move (Kb1, Kb2, a3, a4)
     out = w.run("uci\nsetoption name MultiPV value 10\nposition fen 7k/8/8/8/8/8/P7/K7 w - - 0 1\ngo depth 4\n");
     expectlines(out, 4);
     // xboard: the lines as ordinary thinking lines, and no book
-    out = w.run(std::string("xboard\noption MultiPV=3\nsetboard ") + QUEEN + "\nsd 5\ngo\n");
+    out = w.run(std::string("xboard\npost\noption MultiPV=3\nsetboard ") + QUEEN + "\nsd 5\ngo\n");
     expectlines(out, 3);
     EXPECT_TRUE(has(out, "\nmove d2d5\n")) << out;
 }
@@ -373,7 +386,7 @@ TEST(XboardOptions, ExcludeAndIncludeDuringAnalysis) {
         for (const Thought& t : thoughts(out)) first.insert(t.moves[0]);
         return first;
     };
-    step("xboard\noption MultiPV=2\n");
+    step("xboard\npost\noption MultiPV=2\n");
     EXPECT_TRUE(has(step("analyze\n"), header));
     // nothing left to search: nothing printed until a move comes in
     std::string out = step("exclude all\n");

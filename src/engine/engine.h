@@ -81,6 +81,9 @@ extern int engineSide;
 extern int64_t ownTime, oppTime;
 extern int movesPerControl;
 extern int64_t increment;
+// The base time of "level" in milliseconds, added to the engine's own clock
+// at every new period of `movesPerControl` moves.
+extern int64_t levelBase;
 extern int64_t moveTime;
 extern int maxDepth;
 extern int ponder, selfPlay, drawOffers, blackFirst;
@@ -128,6 +131,9 @@ void selfplayreset();
 // Time allocation, resignation and draw offers. allocatetime sets
 // `moveTime` (and takes the 100 ms off both clocks) and returns the reserve.
 int64_t allocatetime();
+// The engine's own clock after its move: `clock` as the turn began, less
+// `used`, plus the increment, plus the base at the end of a period.
+void keepclock(int64_t clock, int64_t used);
 void aftersearch(int score);
 void recordscore(int score);  // the score history alone
 

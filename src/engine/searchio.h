@@ -13,6 +13,11 @@ namespace orlek {
 enum Protocol { XBOARD, UCI };
 extern int protocol;
 extern int showboard;
+// Whether xboard shows what a search prints besides its answers (thinking
+// lines, statistics, the book line): "post" and "nopost". On at a terminal;
+// a front end that announces itself with "xboard" gets it only after
+// "post" (Knights reads any line that holds a square as a move).
+extern int postthinking;
 extern FILE* blunderlog;
 extern uint32_t bestmove;
 extern int recentscores[16];
@@ -33,11 +38,17 @@ struct SearchOutput {
     void (*line)(const PvLine& line, int index, int64_t elapsed);
     // The iteration failed high (BOUND_LOWER) or low (BOUND_UPPER) at `score`.
     void (*window)(int score, int bound, int index, int64_t elapsed);
+    // The search is over; `legal` root moves.
+    void (*ends)(int legal);
+    // The book was tried instead of a search: its moves, "e4=0 d4=0 ".
+    void (*book)(const char* moves);
     // Every search shows a line: one that showed none ends with its move
     // and what it knew of the root.
     bool lineeverysearch;
 };
-extern const SearchOutput XBOARD_OUTPUT, UCI_OUTPUT;
-inline const SearchOutput& searchoutput() { return protocol == UCI ? UCI_OUTPUT : XBOARD_OUTPUT; }
+extern const SearchOutput XBOARD_OUTPUT, QUIET_OUTPUT, UCI_OUTPUT;
+inline const SearchOutput& searchoutput() {
+    return protocol == UCI ? UCI_OUTPUT : postthinking ? XBOARD_OUTPUT : QUIET_OUTPUT;
+}
 
 }  // namespace orlek

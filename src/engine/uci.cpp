@@ -552,11 +552,12 @@ bool go(const char* text) {
     for (int i = 0; i < a.searchmoves; i++) rootinclude(a.moves[i]);
     running.started = received;
     running.nextinfo = 1000;
-    bool book = false;
-    if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !a.infinite && !a.mate &&
-        bookplayable()) {
+    // The book plays games: a search on the clock or a plain "go". A search
+    // with a limit of its own is an analysis (ChessX analyses with movetime
+    // and UCI_AnalyseMode false).
+    bool limited = a.movetime >= 0 || a.depth || a.nodes || a.mate || a.infinite, book = false;
+    if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !limited && bookplayable()) {
         remarkbook();
-        printf("info string book ");  // choosebookmove ends the line with the book moves
         book = choosebookmove();
     }
     int score = 0;
@@ -609,16 +610,16 @@ bool ucirun(const char* text) {
     return true;
 }
 
-uint32_t hashpermill() { return uint32_t(std::min<uint64_t>(uint64_t(hashfill()) * 1000 / hashsize, 1000)); }
-
-// About once a second of a long search: how far it has got.
+// About once a second of a long search: how far it has got. The table's
+// fill is that of the current searches, not of every entry ever written,
+// which after a few moves of a game is the whole table from depth 2 on.
 void progressinfo() {
     int64_t time = nowms() - running.started;
     if (time < running.nextinfo) return;
     running.nextinfo = time + 1000;
     uint64_t nodes = searchnodes();
     printf("info time %" PRId64 " nodes %" PRIu64 " nps %" PRIu64 " hashfull %u\n", time, nodes,
-           nodes * 1000 / uint64_t(time), hashpermill());
+           nodes * 1000 / uint64_t(time), hashagefill());
     fflush(stdout);
 }
 
@@ -635,7 +636,7 @@ void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound) {
         printf("cp %d", score);
     if (bound != BOUND_EXACT) printf(bound == BOUND_LOWER ? " lowerbound" : " upperbound");
     uint64_t nodes = searchnodes(), nps = nodes * 1000 / uint64_t(std::max<int64_t>(elapsed, 1));
-    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", nodes, nps, elapsed, hashpermill());
+    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", nodes, nps, elapsed, hashagefill());
     if (bound == BOUND_EXACT) {
         printf(" pv");
         // The best line names the reply to ponder on.
@@ -680,11 +681,15 @@ void windowline(int score, int bound, int index, int64_t elapsed) {
 
 void searchbegins(int64_t, int64_t, int) {}
 
+void searchends(int) {}
+
+void bookline(const char* moves) { infostring("book ( %s)", moves); }
+
 }  // namespace
 
 // A front end asking for an evaluation gets one from every search, also from
 // one that ran no iteration.
-const SearchOutput UCI_OUTPUT = {searchbegins, currmove, searchline, windowline, true};
+const SearchOutput UCI_OUTPUT = {searchbegins, currmove, searchline, windowline, searchends, bookline, true};
 
 int ucipoll() {
     progressinfo();

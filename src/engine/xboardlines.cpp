@@ -1,6 +1,6 @@
 // What xboard sees of a search: the thinking lines, the fail-high and
-// fail-low lines, and with the board display on the root move being
-// searched.
+// fail-low lines, the book line, and with the board display on the root
+// move being searched and the statistics; after "nopost" none of it.
 #include <cinttypes>
 #include "engine/engine.h"
 #include "search/search.h"
@@ -42,8 +42,21 @@ void windowline(int score, int bound, int, int64_t elapsed) {
     fflush(stdout);
 }
 
+void searchends(int legal) {
+    if (showboard) printsearchstats(legal);
+}
+
+void bookline(const char* moves) {
+    printf("( %s)\n", moves);
+    fflush(stdout);
+}
+
 }  // namespace
 
-const SearchOutput XBOARD_OUTPUT = {searchbegins, rootmove, thinkingline, windowline, false};
+const SearchOutput XBOARD_OUTPUT = {searchbegins, rootmove, thinkingline, windowline, searchends, bookline, false};
+const SearchOutput QUIET_OUTPUT = {[](int64_t, int64_t, int) {}, [](const Move&, int, int, int, int64_t) {},
+                                   [](const PvLine&, int, int64_t) {},  [](int, int, int, int64_t) {},
+                                   [](int) {},                          [](const char*) {},
+                                   false};
 
 }  // namespace orlek

@@ -263,7 +263,7 @@ static void logblunder(int lastalpha, int result) {
     domove(wordmove(plytop->move));
 }
 
-static void printstats(int legal) {
+void printsearchstats(int legal) {
     const SearchStats s = searchtotals();
     printf("                                  \nSearch stats\n------------\n");
     printf("moves: %2d depth: %2d %2d %2d ", legal, iterdepth, s.seldepth, s.qseldepth);
@@ -314,16 +314,19 @@ static void rootmovestarts(const Move& m, int alpha) {
     searchoutput().rootmove(m, int(&m - movestart[0]) + 1, int(movestart[1] - movestart[0]), alpha, elapsed);
 }
 
-// A later line may outscore an earlier one (the first line's search saw
-// that move through a null window only): then the lines again, best first.
+// A later line may outscore the first (whose search saw that move through a
+// null window only): the lines go best first, and are all shown again when
+// the first has changed, else lines 2 .. k follow the first, shown already.
 // The next depth tries the lines' moves first, in this order.
 static void ranklines(Move*& bestslot, int k) {
     auto better = [](const PvLine& a, const PvLine& b) { return a.score > b.score; };
+    int from = 1;
     if (!std::is_sorted(pvlines, pvlines + k, better)) {
         std::stable_sort(pvlines, pvlines + k, better);
-        for (int i = 0; i < k; i++) thinkingline(pvlines[i], i + 1);
         bestmove = pvlines[0].moves[0];
+        from = 0;
     }
+    for (int i = from; i < k; i++) thinkingline(pvlines[i], i + 1);
     for (int i = 0; i < k; i++) findroot(pvlines[i].moves[0])->score = 10000000 - i;
     bestslot = findroot(bestmove);
 }
@@ -382,7 +385,6 @@ static bool morelines(Move*& bestslot, int legal, bool known) {
     if (!stopsearch && found < k && low > -INFINITE) found = sweep(k, -INFINITE);
     rootbeta = windowtop;
     if (stopsearch || found < k) return false;
-    for (int i = 1; i < k; i++) thinkingline(pvlines[i], i + 1);
     ranklines(bestslot, k);
     return true;
 }
@@ -629,7 +631,7 @@ static int finish(SearchRun& r) {
         elapsed = nowms() - start;
         thinkingline(PvLine{r.known, 1, {bestmove}}, 1);
     }
-    if (showboard) printstats(r.legal);
+    searchoutput().ends(r.legal);
     if (filtering()) gen();
     return r.result;
 }

@@ -90,6 +90,9 @@ void hashtouch();
 void hashnewage();
 void hashclear();
 uint32_t hashused();
+// Per mille of the table that the searches of the current age have filled,
+// from a sample of its first 1000 slots (book marks do not count).
+uint32_t hashagefill();
 
 // Search statistics
 struct SearchStats {
@@ -222,6 +225,8 @@ uint64_t searchnodes();
 // Every thread's counters of the last search, summed (depths: the deepest),
 // once the helpers have stopped.
 SearchStats searchtotals();
+// The statistics block of a search that has ended.
+void printsearchstats(int legal);
 // One pass over the root moves at iterdepth in the window rootalpha ..
 // rootbeta, the main thread's and the helpers' alike: it ends early on a
 // stop or a fail high, and gives the best move's slot the first place of
