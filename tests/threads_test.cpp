@@ -106,7 +106,9 @@ TEST_F(Threads, ShortBudgetsLeaveTheHelpersParked) {
             joinhelpers();
             EXPECT_EQ(searchnodes() > stats.nodes, threads > 1 && c.helped) << threads << " " << c.time;
             if (c.solo && threads == 1) alone = stats.nodes;
-            if (c.solo && threads > 1) EXPECT_EQ(stats.nodes, alone);
+            if (c.solo && threads > 1) {
+                EXPECT_EQ(stats.nodes, alone);
+            }
         }
     }
 }
