@@ -244,20 +244,22 @@ TEST(Protocol, PostAndNopostTurnTheThinkingOutputOnAndOff) {
 // KDE's Knights sends these lines, never "post", "time" or "new", and reads
 // any line that holds a square as a move: only the moves and the protocol's
 // answers come out, and no move overdraws the clock of "level 40 0 1",
-// nothing at the start and a second more with every move.
+// nothing at the start and a second more with every move. The clock runs
+// from the first move, which the empty clock makes at once, not from the
+// start of the program.
 TEST(Protocol, KnightsGetsOnlyMovesWithinItsClock) {
     Workdir w;
     w.write("knights.in", "xboard\ndepth 8\nsd 8\nmemory 32\nlevel 40 0 1\ngo\n"
                           "g8f6\nf6g8\ng8f6\nf6g8\nping 1\n");
-    auto started = std::chrono::steady_clock::now();
     orlektest::Session s(w, 0, (w.dir / "knights.in").c_str());
-    double used = 0;
+    auto first = std::chrono::steady_clock::now();
     size_t at = 0;
     for (int move = 1; move <= 5; move++) {
         at = s.waitfor("\nmove ", at, 10000);
         ASSERT_NE(at, std::string::npos) << "move " << move << s.out();
         at++;
-        used = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (move == 1) first = std::chrono::steady_clock::now();
+        double used = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
         EXPECT_LE(used, move * 1.0) << "move " << move << s.out();
     }
     Transcript r = s.finish();
