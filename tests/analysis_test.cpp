@@ -257,27 +257,27 @@ TEST(XboardOptions, FeaturesAndSettings) {
     std::map<std::string, std::string> named(list.begin(), list.end());
     EXPECT_EQ(named["memory"], "1");
     EXPECT_EQ(named["exclude"], "1");
-    EXPECT_EQ(options(out), (std::set<std::string>{"Hash -spin 64 1 1024", "Eval Cache -spin 16 1 1024",
+    EXPECT_EQ(options(out), (std::set<std::string>{"Hash -spin 64 1 65536", "Eval Cache -spin 16 1 1024",
                                                    "MultiPV -spin 1 1 64", "OwnBook -check 1",
-                                                   "Clear Hash -button"}));
+                                                   "Move Overhead -spin 30 0 5000", "Clear Hash -button"}));
     // values taken show as the new defaults; "memory" splits 64 : 16
     struct Case {
         const char* commands;
         std::set<std::string> shown;
     } cases[] = {
         {"option Hash=32\noption MultiPV=3\noption OwnBook=0\n",
-         {"Hash -spin 32 1 1024", "Eval Cache -spin 16 1 1024", "MultiPV -spin 3 1 64", "OwnBook -check 0",
-          "Clear Hash -button"}},
+         {"Hash -spin 32 1 65536", "Eval Cache -spin 16 1 1024", "MultiPV -spin 3 1 64", "OwnBook -check 0",
+          "Move Overhead -spin 30 0 5000", "Clear Hash -button"}},
         {"memory 40\noption Eval Cache=2\noption Clear Hash\n",
-         {"Hash -spin 32 1 1024", "Eval Cache -spin 2 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
-          "Clear Hash -button"}},
-        {"memory 20\n",
-         {"Hash -spin 16 1 1024", "Eval Cache -spin 4 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
-          "Clear Hash -button"}},
+         {"Hash -spin 32 1 65536", "Eval Cache -spin 2 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
+          "Move Overhead -spin 30 0 5000", "Clear Hash -button"}},
+        {"memory 20\noption Move Overhead=250\n",
+         {"Hash -spin 16 1 65536", "Eval Cache -spin 4 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
+          "Move Overhead -spin 250 0 5000", "Clear Hash -button"}},
         // blanks around the name and the value do not count
         {"option Hash = 8\noption  MultiPV =2 \noption Eval Cache= 4\noption  Clear Hash \n",
-         {"Hash -spin 8 1 1024", "Eval Cache -spin 4 1 1024", "MultiPV -spin 2 1 64", "OwnBook -check 1",
-          "Clear Hash -button"}},
+         {"Hash -spin 8 1 65536", "Eval Cache -spin 4 1 1024", "MultiPV -spin 2 1 64", "OwnBook -check 1",
+          "Move Overhead -spin 30 0 5000", "Clear Hash -button"}},
     };
     for (const Case& c : cases) {
         out = w.run(std::string("xboard\n") + c.commands + "protover 2\n");
@@ -285,9 +285,9 @@ TEST(XboardOptions, FeaturesAndSettings) {
         EXPECT_FALSE(has(out, "Error")) << out;
     }
     // refused values are told and change nothing
-    const char* refused[] = {"option Hash=0",    "option Hash=1025", "option Hash=x",      "option Eval Cache",
-                             "option MultiPV=65", "option OwnBook=2", "option Threads=4",  "memory 1",
-                             "memory",            "memory x"};
+    const char* refused[] = {"option Hash=0",     "option Hash=65537", "option Hash=x",     "option Eval Cache",
+                             "option MultiPV=65", "option OwnBook=2",  "option Threads=4",  "memory 1",
+                             "memory",            "memory x",          "option Eval Cache=1025", "option Move Overhead=5001"};
     std::string script = "xboard\n";
     for (const char* r : refused) script += std::string(r) + "\n";
     out = w.run(script + "protover 2\n");

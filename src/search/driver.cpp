@@ -278,7 +278,7 @@ void printsearchstats(int legal) {
     printf("reduction: %7" PRIu64 "\nnmp %7" PRIu64 " dta %7" PRIu64 " fut %7" PRIu64 " xfu %7" PRIu64 " raz %7" PRIu64
            " his %7" PRIu64 " res %7" PRIu64 "\n",
            s.his + s.nmp + s.fut + s.xfu + s.dta + s.raz, s.nmp, s.dta, s.fut, s.xfu, s.raz, s.his, s.res);
-    printf("hash: %3" PRIu64 "%% %3" PRIu64 "%%\n", uint64_t(hashfill()) * 100 / hashsize,
+    printf("hash: %3" PRIu64 "%% %3" PRIu64 "%%\n", hashfill() * 100 / hashsize,
            (s.probes - s.misses) * 100 / s.probes);
     printf("material: W %2d %1d B %2d %1d\n", material[WHITE], piececount[WHITE_PAWN], material[BLACK],
            piececount[BLACK_PAWN]);
@@ -639,7 +639,7 @@ static int finish(SearchRun& r) {
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     SearchRun r;
     if (!setup(r, moveTime, reserveTime)) return r.result;
-    starthelpers(iterdepth, maxDepth);
+    starthelpers(iterdepth, maxDepth, limits.solo || moveTime < HELPER_BUDGET);
     while (iterdepth <= maxDepth && !limits.halted) {
         if (iterate(r)) break;
         if (stopsearch && mustend(r)) break;
