@@ -8,6 +8,10 @@ namespace orlek {
 
 uint64_t perft(int depth);
 void perftcommand(int depth);  // prints the count and the processor time
+// UCI's "go perft": each root move's count ("e2e4: 13160"), then the total
+// ("Nodes searched: N"), as perft tools read them; false, with nothing
+// printed, for a depth below 1 or beyond the move buffer.
+bool perftdivide(int depth);
 
 void showposition();
 void flipposition();
