@@ -452,7 +452,7 @@ TEST(Uci, InputDuringASearch) {
     Workdir w;
     Session s(w);
     handshake(s);
-    s.send("position startpos moves d2d4 d7d5 c2c4");
+    s.send("position startpos moves d2d4 d7d5");  // white to move: its move tells it from black's answer below
     s.send("go infinite");
     s.until("info depth");
     s.send("isready");
