@@ -489,6 +489,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     if (protocol == XBOARD)
         printf("move=%d maxtime=%" PRId64 " reserve=%" PRId64 " idepth=%d\n", (halfmoves() + 2) / 2, moveTime,
                reserveTime, startdepth);
+    maxDepth = strengthbegin(maxDepth);
     // Further lines come only after an iteration's first line: from a deep
     // entry they would all wait for the iteration at its depth.
     if (multipv > 1) startdepth = std::min(startdepth, 2);
@@ -597,6 +598,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     ebf = std::min(ebf / samples, 9.9);
     nexttimecheck = 0;
     nodelimit = 0;
+    strengthend(result);
     logblunder(lastalpha, result);
     // A UCI front end asking for an evaluation gets one even from a search
     // that ran no iteration (its depth below the entry's) or was stopped in
