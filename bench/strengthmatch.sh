@@ -11,16 +11,20 @@
 #   taskset -c 10-13 bench/strengthmatch.sh build/orlek . 60 1350:1350 2000:2000 full:2850
 #
 # Environment: TC and INC (default 5 s + 0.05 s), INSTANCES (default 4),
-# STOCKFISH (default /usr/games/stockfish), KEEP=dir keeps every game's
-# folder.
+# KEEP=dir keeps every game's folder. ENGINE_UCI=1 speaks UCI to the
+# engine. Another opponent than Stockfish (a link of a chain of references):
+# OPPONENT (a command), OPPONENT_UCI=0 for an xboard one, OPPONENT_OPTIONS
+# its options (default the limit at the pair's second Elo).
 set -u
 export PATH="/usr/games:$PATH"
-engine=$(realpath "$1")
+# A path to a program is taken from here, as xboard starts it in its folder.
+program() { if [ -e "${1%% *}" ]; then echo "$(realpath "${1%% *}")${1#"${1%% *}"}"; else echo "$1"; fi; }
+engine=$(program "$1")
 source_dir=$(realpath "$2")
 games=$3
 shift 3
 pairs=("$@")
-stockfish=${STOCKFISH:-/usr/games/stockfish}
+opponent=$(program "${OPPONENT:-/usr/games/stockfish}")
 tc=${TC:-0:05}
 inc=${INC:-0.05}
 instances=${INSTANCES:-4}
@@ -33,6 +37,20 @@ fi
 limit=$(awk -v tc="$tc" -v inc="$inc" 'BEGIN { n = split(tc, p, ":"); base = n > 1 ? p[1] * 60 + p[2] : p[1] * 60;
     printf "%d", 2 * base + 600 * inc + 30 }')
 
+# The xboard arguments of one side into the array named $1: $2 the letter
+# of its short options (f, s), $3 the word of its long ones, $4 who.
+side() {
+    local -n into=$1
+    if [ "$4" = engine ]; then
+        into=("-$2cp" "$engine" "-$2d" "$dir/engine" "-$2n" Engine "-$3Options" "$options")
+        if [ -n "${ENGINE_UCI:-}" ]; then into+=("-$2UCI"); fi
+    else
+        into=("-$2cp" "$opponent" "-$2d" "$dir/opponent" "-$2n" Opponent "-$3Options"
+            "${OPPONENT_OPTIONS:-UCI_LimitStrength=1,UCI_Elo=$theirs}")
+        if [ "${OPPONENT_UCI:-1}" = 1 ]; then into+=("-$2UCI"); fi
+    fi
+}
+
 # Game $2 of pair $1: the engine has white in the odd games.
 play() {
     local pair=$1 n=$2 dir="$top/p$1/g$2"
@@ -41,17 +59,9 @@ play() {
     if [ "$own" = full ]; then options="UCI_LimitStrength=0"; fi
     mkdir -p "$dir/engine" "$dir/opponent" "$dir/home"
     cp "$source_dir/settings.ini" "$source_dir/obook.txt" "$dir/engine/"
-    # the options as first (f, first) and as second (s, second) engine
-    orlek() { echo "-${1}cp" "$engine" "-${1}d" "$dir/engine" "-${1}n" Engine "-${2}Options"; }
-    sf() { echo "-${1}cp" "$stockfish" "-${1}d" "$dir/opponent" "-${1}n" Opponent "-${1}UCI" "-${2}Options"; }
     local a b
-    if [ $((n % 2)) = 1 ]; then
-        read -ra a <<<"$(orlek f first)"; a+=("$options")
-        read -ra b <<<"$(sf s second)"; b+=("UCI_LimitStrength=true,UCI_Elo=$theirs")
-    else
-        read -ra a <<<"$(sf f first)"; a+=("UCI_LimitStrength=true,UCI_Elo=$theirs")
-        read -ra b <<<"$(orlek s second)"; b+=("$options")
-    fi
+    if [ $((n % 2)) = 1 ]; then side a f first engine; side b s second opponent
+    else side a f first opponent; side b s second engine; fi
     HOME="$dir/home" timeout -k 5 "$limit" xvfb-run -a xboard "${a[@]}" "${b[@]}" \
         -smpCores 1 -ponderNextMove false -mg 1 -tc "$tc" -inc "$inc" -matchMode true -noGUI -xexit -autoflag \
         -saveSettingsFile "$dir/home/xboardrc" -saveSettingsOnExit false \
