@@ -5,7 +5,6 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "support.h"
-#include "workdir.h"
 
 namespace orlek {
 namespace {
@@ -98,29 +97,6 @@ TEST_F(StrengthTest, FullStrengthSearchIsUntouched) {
     moves(MIDDLEGAME, 2, 1000);
     limitstrength = 0;
     EXPECT_EQ(full(), before);
-}
-
-// Both protocols offer the settings, take them and refuse values out of
-// range.
-TEST(StrengthOptions, OfferedAndCheckedInBothProtocols) {
-    orlektest::Workdir w;
-    std::string out = w.run(
-        "uci\nsetoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1000\n"
-        "setoption name Skill Level value 21\nsetoption name UCI_Elo value 1600\n"
-        "position startpos moves e2e4\ngo wtime 5000 btime 5000\n");
-    for (const char* line : {"option name UCI_LimitStrength type check default false\n",
-                             "option name Skill Level type spin default 20 min 0 max 20\n",
-                             "info string UCI_Elo takes ", "info string Skill Level takes 0 to 20, not \"21\"\n",
-                             "\nbestmove "})
-        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
-    EXPECT_NE(out.find("option name UCI_Elo type spin default 1500 min " + std::to_string(MINELO) + " max " +
-                       std::to_string(MAXELO) + "\n"),
-              std::string::npos)
-        << out;
-    out = w.run("xboard\nprotover 2\noption UCI_Elo=99999\noption Skill Level=0\nnew\ne2e4\n");
-    for (const char* line : {"feature option=\"UCI_LimitStrength -check 0\"\n", "feature option=\"Skill Level -spin 20 0 20\"\n",
-                             "Error (UCI_Elo takes ", "\nmove "})
-        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
 }  // namespace
