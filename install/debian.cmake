@@ -17,11 +17,14 @@ string(REPLACE " " "+" ORLEK_DEB_VERSION "${ORLEK_DEB_VERSION}")
 
 orlek_launcher(launcher-deb ${ORLEK_DEB_GAMES} ${ORLEK_DEB_ENGINE} ${ORLEK_DEB_DEFAULTS})
 configure_file(changelog.in changelog @ONLY)
+# The manual page's footer names the version, its AUTHOR section the address.
+string(REGEX REPLACE ".*<(.*)>.*" "\\1" ORLEK_CONTACT "${ORLEK_MAINTAINER}")
+configure_file(orlek.6.in orlek.6 @ONLY)
 
 # Debian wants the manual page and the changelog compressed, without a
 # time stamp (-n) so that the package does not change with the build time.
 set(ORLEK_GZIPPED)
-foreach(file ${CMAKE_CURRENT_SOURCE_DIR}/orlek.6 ${CMAKE_CURRENT_BINARY_DIR}/changelog
+foreach(file ${CMAKE_CURRENT_BINARY_DIR}/orlek.6 ${CMAKE_CURRENT_BINARY_DIR}/changelog
     ${CMAKE_SOURCE_DIR}/README.md)
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${name}.gz

@@ -129,7 +129,7 @@ TEST(MultiPv, SeveralLinesBestFirstInBothProtocols) {
     out = w.run("uci\nsetoption name MultiPV value 10\nposition fen 7k/8/8/8/8/8/P7/K7 w - - 0 1\ngo depth 4\n");
     expectlines(out, 4);
     // xboard: the lines as ordinary thinking lines, and no book
-    out = w.run(std::string("xboard\noption MultiPV=3\nsetboard ") + QUEEN + "\nsd 5\ngo\n");
+    out = w.run(std::string("xboard\npost\noption MultiPV=3\nsetboard ") + QUEEN + "\nsd 5\ngo\n");
     expectlines(out, 3);
     EXPECT_TRUE(has(out, "\nmove d2d5\n")) << out;
 }
@@ -385,7 +385,7 @@ TEST(XboardOptions, ExcludeAndIncludeDuringAnalysis) {
         for (const Thought& t : thoughts(out)) first.insert(t.moves[0]);
         return first;
     };
-    step("xboard\noption MultiPV=2\n");
+    step("xboard\npost\noption MultiPV=2\n");
     EXPECT_TRUE(has(step("analyze\n"), header));
     // nothing left to search: nothing printed until a move comes in
     std::string out = step("exclude all\n");

@@ -71,9 +71,9 @@ TEST(Book, MarksEveryPositionOfItsLinesAndSkipsTheRest) {
 TEST(Book, EnginePlaysTheBookMoveForEitherColour) {
     Workdir w;
     w.write("obook.txt", "e2e4 e7e5 g1f3\n");
-    std::string white = w.run("xboard\ngo\nquit\n");
+    std::string white = w.run("xboard\npost\ngo\nquit\n");
     EXPECT_NE(white.find("( e4=0 )\nmove e2e4\n"), std::string::npos) << white;
-    std::string black = w.run("xboard\nnew\ne2e4\nquit\n");
+    std::string black = w.run("xboard\npost\nnew\ne2e4\nquit\n");
     EXPECT_NE(black.find("( e5=0 )\nmove e7e5\n"), std::string::npos) << black;
 }
 

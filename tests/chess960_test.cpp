@@ -114,8 +114,8 @@ TEST_F(Chess960, CastlingTextInEachProtocol) {
     } cases[] = {
         {UCI, true, "4k3/8/8/8/8/8/8/R5KR w HA -", "g1h1", "g1a1", "O-O"},
         {XBOARD, true, "4k3/8/8/8/8/8/8/R5KR w HA -", "O-O", "O-O-O", "O-O"},
-        {XBOARD, false, "4k3/8/8/8/8/8/8/R3K2R w KQ -", "e1g1", "e1c1", "OO"},
-        {UCI, false, "4k3/8/8/8/8/8/8/R3K2R w KQ -", "e1g1", "e1c1", "OO"},
+        {XBOARD, false, "4k3/8/8/8/8/8/8/R3K2R w KQ -", "e1g1", "e1c1", "O-O"},
+        {UCI, false, "4k3/8/8/8/8/8/8/R3K2R w KQ -", "e1g1", "e1c1", "O-O"},
     };
     for (const auto& c : cases) {
         protocol = c.protocol;

@@ -77,6 +77,14 @@ defaults=$root/usr/share/games/orlek/defaults
 for file in settings.ini obook.txt; do
     cmp -s "$source/$file" "$defaults/$file" || fail "$file is not the project's"
 done
+# The licence: the copyright file in Debian's machine-readable format (which
+# lintian then checks) names it, and COPYING is its text as published.
+copyright=$root/usr/share/doc/orlek/copyright
+head -1 "$copyright" | grep -q '^Format: .*copyright-format/1.0/$' || fail "copyright: not machine-readable"
+grep -qx 'License: GPL-3+' "$copyright" || fail "copyright: no GPL-3+ licence"
+if [ -f /usr/share/common-licenses/GPL-3 ]; then
+    cmp -s "$source/COPYING" /usr/share/common-licenses/GPL-3 || fail "COPYING is not the GPL-3 text"
+fi
 # The plugin file: xboard's first line, as in the plugin files of the
 # engines installed here, the command and the variants.
 plugin=$root/usr/share/games/plugins/xboard/orlek.eng
@@ -90,11 +98,11 @@ mkdir "$dir/elsewhere" "$dir/home"
 cd "$dir/elsewhere" || exit 1
 run() { out=$(printf %b "$1" | env -u XDG_DATA_HOME HOME="$dir/home" "$launcher" 2>&1); }
 # xboard: the book is loaded (tally counts its entries) and a move answered;
-# UCI: a book move.
+# UCI: a book move on a clock.
 run 'xboard\nnew\ntally\nsd 3\ne2e4\n'
 grep -qE '^move [a-h][1-8][a-h][1-8]$' <<<"$out" && [ "$(sed -n 2p <<<"$out")" -gt 0 ] 2>/dev/null ||
     fail "xboard: no book or no move: $out"
-run 'uci\nposition startpos moves e2e4\ngo depth 3\nisready\n'
+run 'uci\nposition startpos moves e2e4\ngo wtime 9000 btime 9000\nisready\n'
 grep -q '^info string book' <<<"$out" && grep -qE '^bestmove [a-h][1-8][a-h][1-8]$' <<<"$out" ||
     fail "UCI: no book move: $out"
 for file in settings.ini obook.txt; do
@@ -111,12 +119,16 @@ out=$(env -u XDG_DATA_HOME HOME="$dir/home" "$launcher" --help)
 page=$root/usr/share/man/man6/orlek.6.gz
 out=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$dir/page.txt")
 [ -z "$out" ] && grep -q '^SYNOPSIS' "$dir/page.txt" || fail "the manual page: $out"
+# Like the peers' pages: the version in the footer, an AUTHOR section.
+grep -qF "Orlek $("$build/orlek" --version | sed 's/^Orlek //')" <<<"$(tail -1 "$dir/page.txt")" ||
+    fail "the manual page's footer lacks the version: $(tail -1 "$dir/page.txt")"
+grep -q '^AUTHOR' "$dir/page.txt" || fail "the manual page has no AUTHOR section"
 # Every option the engine offers in either protocol is in the page.
 options=$(printf 'uci\nquit\n' | env -u XDG_DATA_HOME HOME="$dir/home" "$launcher" | sed -n 's/^option name \(.*\) type .*/\1/p'
     printf 'xboard\nprotover 2\nquit\n' | env -u XDG_DATA_HOME HOME="$dir/home" "$launcher" | sed -n 's/^feature option="\(.*\) -[a-z]*.*/\1/p')
 [ -n "$options" ] || fail "no options read from the engine"
 while read -r option; do
-    grep -qF "$option" "$source/install/orlek.6" || fail "the manual page does not name the option $option"
+    grep -qF "$option" "$source/install/orlek.6.in" || fail "the manual page does not name the option $option"
 done <<<"$options"
 
 launcher_faults "$launcher" "$dir"

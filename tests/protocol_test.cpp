@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 #include "workdir.h"
 
 namespace {
@@ -73,8 +75,8 @@ TEST(Protocol, EndOfInputEndsTheSearchAndTheRun) {
         const char* searching;  // output that shows the search under way
         const char* then;       // output due once the input has closed
     } cases[] = {
-        {"xboard\nanalyze\n", "maxtime=9999999 ", ""},
-        {"xboard\nnew\nhard\nsd 3\ne2e4\n", "maxtime=999999 ", ""},  // pondering
+        {"xboard\npost\nanalyze\n", "maxtime=9999999 ", ""},
+        {"xboard\npost\nnew\nhard\nsd 3\ne2e4\n", "maxtime=999999 ", ""},  // pondering
         {"uci\nposition startpos\ngo infinite\n", "info depth 2 ", "bestmove "},
         {"uci\nposition startpos\ngo\n", "info depth 2 ", "bestmove "},
         {"uci\nposition startpos moves e2e4\ngo ponder wtime 9000 btime 9000\n", "info depth 2 ", "bestmove "},
@@ -98,7 +100,7 @@ TEST(Protocol, SigtermEndsTheRunSigintDoesNot) {
     for (bool paused : {false, true}) {
         Workdir w;
         orlektest::Session s(w);
-        s.send("xboard\nanalyze\n");
+        s.send("xboard\npost\nanalyze\n");
         ASSERT_NE(s.waitfor("maxtime=9999999 "), std::string::npos) << s.out();
         s.signal(SIGINT);
         s.send("ping 1\n");
@@ -134,8 +136,12 @@ TEST(Protocol, ErrorReplies) {
         {"hashsize 2", ""},
         {"perft", ""},
         {"exit", ""},
-        // the FEN reader's refusal ends its line (PyChess sends this board)
+        // the FEN reader's refusal ends its line, and the protocol's answer
+        // follows; not for the empty board PyChess stops its analysis with
         {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "error in fen: placement\n"},
+        {"setboard 4k3/8/8/8/8/8/8/4KK2 w - - 0 1", "error in fen: placement\ntellusererror Illegal position\n"},
+        {"setboard 4k3/8/8/8/8/8/4r3/4K3 b - - 0 1", "error in fen: placement\ntellusererror Illegal position\n"},
+        {"setboard", "error in fen: placement\ntellusererror Illegal position\n"},
         {"variant crazyhouse", "Error (unsupported variant): variant crazyhouse\n"},
         {"variant", "Error (unsupported variant): variant\n"},
         {"nps 5000", "Error (unknown command): nps\n"},  // the protocol's answer when unsupported
@@ -206,6 +212,84 @@ TEST(Protocol, PromotionLetters) {
     }
 }
 
+// What a search prints besides its answers (the book line, the search's
+// header, thinking lines, the statistics) follows "post" and "nopost"; a
+// front end that announces itself with "xboard" gets none of it until
+// "post". Answers ("Hint:", the move, the result, "pong") always come.
+TEST(Protocol, PostAndNopostTurnTheThinkingOutputOnAndOff) {
+    const struct {
+        const char* start;
+        bool thinking;
+    } cases[] = {
+        {"", true},  // a person at a terminal
+        {"nopost\n", false},
+        {"nopost\npost\n", true},
+        {"xboard\n", false},
+        {"xboard\npost\n", true},
+        {"xboard\npost\nnopost\n", false},
+        {"post\nxboard\n", false},
+    };
+    for (const auto& c : cases) {
+        Transcript r = play(std::string(c.start) + "setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\nsd 3\nhint\ngo\nping 1\n");
+        for (const char* answer : {"\nHint: Ra8\n", "\nmove a1a8\n", "1-0 {White mates}\n", "pong 1\n"})
+            EXPECT_NE(r.out.find(answer), std::string::npos) << c.start << answer << r.out;
+        for (const char* thinking : {"\n( )\n", "maxtime=", "  9999 "})
+            EXPECT_EQ(r.out.find(thinking) != std::string::npos, c.thinking) << c.start << thinking << r.out;
+        // the statistics come with the board display, at a terminal
+        bool terminal = !strstr(c.start, "xboard");
+        EXPECT_EQ(r.out.find("Search stats") != std::string::npos, c.thinking && terminal) << c.start << r.out;
+    }
+}
+
+// KDE's Knights sends these lines, never "post", "time" or "new", and reads
+// any line that holds a square as a move: only the moves and the protocol's
+// answers come out, and no move overdraws the clock of "level 40 0 1",
+// nothing at the start and a second more with every move.
+TEST(Protocol, KnightsGetsOnlyMovesWithinItsClock) {
+    Workdir w;
+    w.write("knights.in", "xboard\ndepth 8\nsd 8\nmemory 32\nlevel 40 0 1\ngo\n"
+                          "g8f6\nf6g8\ng8f6\nf6g8\nping 1\n");
+    auto started = std::chrono::steady_clock::now();
+    orlektest::Session s(w, 0, (w.dir / "knights.in").c_str());
+    double used = 0;
+    size_t at = 0;
+    for (int move = 1; move <= 5; move++) {
+        at = s.waitfor("\nmove ", at, 10000);
+        ASSERT_NE(at, std::string::npos) << "move " << move << s.out();
+        at++;
+        used = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LE(used, move * 1.0) << "move " << move << s.out();
+    }
+    Transcript r = s.finish();
+    EXPECT_EQ(r.status, 0);
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "");  // the start's empty line
+    static const std::regex answer("move [a-h][1-8][a-h][1-8][qrbn]?|(1-0|0-1|1/2-1/2) \\{.*\\}|pong 1");
+    int moves = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(std::regex_match(line, answer)) << line << "\n" << r.out;
+        moves += line.starts_with("move ");
+    }
+    EXPECT_EQ(moves, 5) << r.out;
+}
+
+// Castling is O-O in every move shown to people, in standard chess as in
+// Chess960 (ChessX cuts a thinking line at a word it cannot read as SAN):
+// here castling short mates, along the first rank.
+TEST(Protocol, CastlingIsShownAsOO) {
+    for (const char* variant : {"", "variant fischerandom\n"}) {
+        Transcript r = play(std::string("xboard\npost\n") + variant +
+                            "setboard 8/8/8/3B4/8/B7/3PPP2/k3K2R w K - 0 1\nsd 3\nlist\nhint\ngo\nping 1\n");
+        EXPECT_NE(r.out.find(".O-O="), std::string::npos) << variant << r.out;
+        EXPECT_NE(r.out.find("Hint: O-O\n"), std::string::npos) << variant << r.out;
+        EXPECT_NE(r.out.find("  9999 "), std::string::npos) << variant << r.out;
+        EXPECT_NE(r.out.find(" O-O+      \n"), std::string::npos) << variant << r.out;
+        EXPECT_EQ(r.out.find("OO"), std::string::npos) << variant << r.out;
+    }
+}
+
 TEST(Protocol, SetboardReadsTheHalfMoveClock) {
     // a count no game reaches is bounded, so the counter cannot overflow
     for (const char* count : {"2147483647", "151", "-5"}) {
@@ -221,6 +305,10 @@ TEST(Protocol, SetboardReadsTheHalfMoveClock) {
     // the refused text leaves the position as it was
     size_t first = r.out.find("R3K3 w Q - 37");
     EXPECT_NE(r.out.find("R3K3 w Q - 37", first + 1), std::string::npos) << r.out;
+    // and the game that led to it, whose moves can still be taken back
+    r = play("xboard\ne2e4\ne7e5\nsetboard 4k3/8/8/8/8/8/8/4KK2 w - - 0 1\nundo\nd\nping 1\n");
+    EXPECT_NE(r.out.find("\nrnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 00 e2e4"), std::string::npos)
+        << r.out;
 }
 
 TEST(Protocol, OverlongLinesAreRefusedWhole) {
@@ -303,7 +391,7 @@ struct Thinking {
     orlektest::Session s{w};
     size_t at;
     Thinking() {
-        s.send("xboard\nforce\ne2e4\ne7e5\nst 20\ngo\n");
+        s.send("xboard\npost\nforce\ne2e4\ne7e5\nst 20\ngo\n");
         at = s.waitfor("\n 2 ");
     }
 };
@@ -361,7 +449,7 @@ TEST(GameFlow, TakeBackDuringTheEnginesSearch) {
     for (const char* writes : {"force\nundo\n", "force\n|undo\n"}) {
         Workdir w;
         orlektest::Session s(w);
-        s.send("xboard\nrandom\nst 20\nforce\ng2g4\ngo\n");
+        s.send("xboard\npost\nrandom\nst 20\nforce\ng2g4\ngo\n");
         ASSERT_NE(s.waitfor("\n 2 "), std::string::npos) << s.out();
         for (std::string rest = writes; !rest.empty();) {
             size_t bar = rest.find('|');
@@ -460,12 +548,12 @@ TEST(GameFlow, SelfPlayToAResult) {
     // bare kings and a knight: drawn before any search (after the book
     // line, empty after a set-up)
     r = play("xboard\nsetboard 7k/8/8/8/8/8/8/KN6 w - -\ngo\nping 1\n");
-    EXPECT_EQ(r.out, "\n( )\n1/2-1/2 {Draw by Lack of Force}\npong 1\n");
+    EXPECT_EQ(r.out, "\n1/2-1/2 {Draw by Lack of Force}\npong 1\n");
     r = play("xboard\nsetboard 7k/8/8/8/8/8/8/KR6 b - - 100 80\ngo\nping 1\n");
-    EXPECT_EQ(r.out, "\n( )\n1/2-1/2 {Draw by Fifty Move Rule}\npong 1\n");
+    EXPECT_EQ(r.out, "\n1/2-1/2 {Draw by Fifty Move Rule}\npong 1\n");
     // stalemated engine
     r = play("xboard\nsetboard 7k/5Q2/6K1/8/8/8/8/8 b - -\ngo\nping 1\n");
-    EXPECT_EQ(r.out, "\n( )\n1/2-1/2 {stalemate}\npong 1\n");
+    EXPECT_EQ(r.out, "\n1/2-1/2 {stalemate}\npong 1\n");
 }
 
 // The engine's own mating or stalemating move is followed by the result at
@@ -504,9 +592,45 @@ TEST(GameFlow, LevelReadsBothBaseFormsAndTheIncrementInSeconds) {
         {"level 0 5 nan", 11996},     {"level 40 0:30 0", 7497},
     };
     for (const Case& c : cases) {
-        Transcript r = play(std::string("xboard\nsd 1\n") + c.level + "\ntime 30000\notim 30000\ngo\nping 1\n");
+        Transcript r = play(std::string("xboard\npost\nsd 1\n") + c.level + "\ntime 30000\notim 30000\ngo\nping 1\n");
         EXPECT_NE(r.out.find("maxtime=" + std::to_string(c.maxtime) + " "), std::string::npos) << c.level << r.out;
     }
+}
+
+// The times for the moves of a game, from its "maxtime=" lines.
+std::vector<long> maxtimes(const std::string& out) {
+    std::vector<long> times;
+    for (size_t at = out.find("maxtime="); at != std::string::npos; at = out.find("maxtime=", at + 1))
+        times.push_back(std::stol(out.substr(at + 8)));
+    return times;
+}
+
+// "sd" (and GNU Chess's "depth") limits the depth and leaves the time
+// limits as they were: 300 s on both clocks give a move 11996 ms, as
+// without it; one second on both clocks, 36 ms.
+TEST(GameFlow, DepthLimitKeepsTheClocks) {
+    for (const char* depth : {"sd 3", "depth 3"}) {
+        for (const char* clocks : {"level 0 5 0", "time 100\notim 100"}) {
+            Transcript r = play(std::string("xboard\npost\n") + clocks + "\n" + depth + "\ngo\nping 1\n");
+            EXPECT_EQ(maxtimes(r.out), std::vector<long>{clocks[0] == 'l' ? 11996 : 36}) << depth << r.out;
+            EXPECT_NE(r.out.find("\n 3 "), std::string::npos) << depth << r.out;
+            EXPECT_EQ(r.out.find("\n 4 "), std::string::npos) << depth << r.out;
+            EXPECT_EQ(r.out.find("Error"), std::string::npos) << depth << r.out;
+        }
+    }
+}
+
+// "level" sets both clocks to its base; without "time" the engine keeps its
+// own clock: less the time it used, plus the increment, plus the base again
+// once a period of two moves is over. "time" replaces it.
+TEST(GameFlow, LevelStartsTheClocksAndTheEngineKeepsItsOwn) {
+    Transcript r = play("xboard\npost\nlevel 2 0:10 5\nsd 2\ngo\na7a6\nb7b6\ntime 1000\notim 1000\nc7c6\nping 1\n");
+    std::vector<long> t = maxtimes(r.out);
+    ASSERT_EQ(t.size(), 4u) << r.out;
+    EXPECT_EQ(t[0], 4950) << r.out;                   // 9.9 s over the two moves of the period
+    EXPECT_TRUE(t[1] > 13800 && t[1] <= 13900) << r.out;  // 15 s less the time used and the margins
+    EXPECT_TRUE(t[2] > 21000 && t[2] <= 21700) << r.out;  // a new period: 10 s more
+    EXPECT_EQ(t[3], 8910) << r.out;                   // the last move of the period on 10 s
 }
 
 TEST(GameFlow, RepetitionIsAnnouncedOnTheThirdOccurrence) {
@@ -551,7 +675,7 @@ TEST(GameFlow, TimePerMoveTakesAFraction) {
         {"st 0.05", 0},  {"st 2\nst x", 1900}, {"st 2\nst nan", 1900}, {"st 2\nst inf", 1900},
     };
     for (const Case& c : cases) {
-        Transcript r = play(std::string("xboard\n") + c.st + "\nsd 1\ngo\nping 1\n");
+        Transcript r = play(std::string("xboard\npost\n") + c.st + "\nsd 1\ngo\nping 1\n");
         EXPECT_NE(r.out.find("maxtime=" + std::to_string(c.maxtime) + " "), std::string::npos) << c.st << r.out;
     }
 }
@@ -559,11 +683,11 @@ TEST(GameFlow, TimePerMoveTakesAFraction) {
 // "self" plays on its own zero clocks even after "st"; "sd" after "st"
 // keeps both limits.
 TEST(GameFlow, SelfPlayAndDepthAfterTimePerMove) {
-    const std::string mate = "xboard\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\n";
+    const std::string mate = "xboard\npost\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\n";
     Transcript r = play(mate + "st 5\nself\nping 1\n");
     EXPECT_NE(r.out.find("maxtime=0 "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1-0 {White mates}\n"), std::string::npos) << r.out;
-    r = play("xboard\nst 5\nsd 2\ngo\nping 1\n");
+    r = play("xboard\npost\nst 5\nsd 2\ngo\nping 1\n");
     EXPECT_NE(r.out.find("maxtime=4900 "), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("\n 3 "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nmove "), std::string::npos) << r.out;
@@ -601,7 +725,7 @@ TEST(GameFlow, AnalysisFollowsTheGameUntilExit) {
         return move;
     };
     auto rank = [](const std::string& move) { return move.empty() ? '?' : move.back(); };
-    s.send("xboard\n");
+    s.send("xboard\npost\n");
     std::string move = step("analyze");
     EXPECT_TRUE(rank(move) == '3' || rank(move) == '4') << move;  // a white move
     move = step(".");

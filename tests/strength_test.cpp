@@ -55,14 +55,15 @@ TEST_F(StrengthTest, LimitedMovesAreLegalQuickAndVaried) {
     struct Level {
         int limit, elo, skill;
         int64_t quick;  // milliseconds
-        size_t distinct;
+        int tries;
+        size_t distinct;  // at least, where a repeat of one move has a chance below 1e-5
     };
-    for (Level l : {Level{1, MINELO, MAXSKILL, 1000, 3}, Level{1, 1800, MAXSKILL, 1000, 2},
-                    Level{0, 1500, 3, 1000, 2}, Level{1, MAXELO, 0, 3000, 1}}) {
+    for (Level l : {Level{1, MINELO, MAXSKILL, 1000, 24, 2}, Level{1, 1800, MAXSKILL, 1000, 24, 2},
+                    Level{0, 1500, 3, 1000, 24, 2}, Level{1, MAXELO, 0, 3000, 4, 1}}) {
         limitstrength = l.limit;
         strengthelo = l.elo;
         skilllevel = l.skill;
-        auto played = moves(MIDDLEGAME, 12, l.quick);
+        auto played = moves(MIDDLEGAME, l.tries, l.quick);
         EXPECT_GE(std::set<std::string>(played.begin(), played.end()).size(), l.distinct) << l.elo << " " << l.skill;
         EXPECT_EQ(multipv, 1);  // the lines the choice needed are given back
     }

@@ -53,7 +53,7 @@ TEST(Suite, TwoSectionsVerdictsPointsAndFiles) {
                                   FORCED + " am Kxg2;\n" +
                                   SCHOLAR + " bm Qxf7;\n" +
                                   START + " am Ke2;\n");
-    std::string out = w.run("xboard\nrunsuite mini 1000 3\nquit\n");
+    std::string out = w.run("xboard\npost\nrunsuite mini 1000 3\nquit\n");
     EXPECT_EQ(verdicts(out), (std::vector<std::string>{"RIGHT!!!", "WRONG???", "WRONG???", "RIGHT!!!",
                                                        "RIGHT!!!"}));
     // Each position: the totals so far, the line, the search's own output,

@@ -220,6 +220,13 @@ TEST(Uci, PositionSetUpAndRefusals) {
     EXPECT_EQ(s.finish(), 0);
 }
 
+// The nodes the last line of a search's reply counts.
+long long lastnodes(const std::string& reply) {
+    std::string line = lastline(reply, "info depth ");
+    size_t at = line.find(" nodes ");
+    return at == std::string::npos ? -1 : std::stoll(line.substr(at + 7));
+}
+
 // A position that takes the game back to one of its moves and plays on from
 // there (the reply to a missed ponder move, a take-back) follows the game:
 // the tables, and what the search stored in them, are kept. A move refused
@@ -230,9 +237,10 @@ TEST(Uci, APonderMissOrTakeBackKeepsTheTables) {
     handshake(s);
     s.send("setoption name Hash value 1");
     s.send("setoption name OwnBook value false");
-    s.send("position startpos moves e2e4 e7e5 g1f3");
+    const std::string searched = "position startpos moves e2e4 e7e5 g1f3";
+    s.send(searched);
     s.send("go depth 7");
-    s.until("bestmove");
+    const long long cold = lastnodes(s.until("bestmove"));
     s.send("position startpos moves e2e4 e7e5 g1f3 b8c6");
     s.send("go ponder");
     s.until("info depth");
@@ -244,18 +252,53 @@ TEST(Uci, APonderMissOrTakeBackKeepsTheTables) {
     } cases[] = {
         {"position startpos moves e2e4 e7e5 g1f3 g8f6", false},  // the ponder move missed
         {"position startpos moves e2e4 e7e5", false},            // taken back
-        {"position startpos moves e2e4 c7c5 g1g3", true},        // refused: still after 1...e5
+        {"position startpos moves e2e4 c7c5 g1g3", true},        // refused: still after 2.Nf3
     };
     for (const Case& c : cases) {
         s.send(c.position);
         s.send("go depth 3");
         std::string reply = s.until("bestmove");
         EXPECT_EQ(has(reply, "info string illegal move g1g3"), c.refused) << c.position << reply;
-        EXPECT_FALSE(blackmove(lastline(reply, "bestmove"))) << c.position << reply;
-        size_t at = reply.find(" hashfull ");
-        ASSERT_NE(at, std::string::npos) << reply;
-        EXPECT_GT(std::stoi(reply.substr(at + 10)), 0) << c.position << reply;
+        EXPECT_EQ(blackmove(lastline(reply, "bestmove")), c.refused) << c.position << reply;
+        // the first search's entries help it again (on a cleared table it
+        // would count the same nodes)
+        s.send(searched);
+        s.send("go depth 7");
+        EXPECT_LT(lastnodes(s.until("bestmove")), cold * 3 / 4) << c.position;
     }
+    EXPECT_EQ(s.finish(), 0);
+}
+
+// The hashfull figures of a reply's "info depth" lines, in order.
+std::vector<int> hashfulls(const std::string& reply) {
+    std::vector<int> figures;
+    std::istringstream in(reply);
+    for (std::string line; std::getline(in, line);) {
+        size_t at = line.find(" hashfull ");
+        if (line.starts_with("info depth ") && at != std::string::npos) figures.push_back(std::stoi(line.substr(at + 10)));
+    }
+    return figures;
+}
+
+// "hashfull" is what the current search has filled (the searches since the
+// last pawn move or capture, which share the table's age), not every entry
+// ever written: after a deep search a new one starts near 0 again.
+TEST(Uci, HashfullCountsTheCurrentSearch) {
+    Workdir w;
+    Session s(w);
+    handshake(s);
+    s.send("setoption name OwnBook value false");
+    s.send("position startpos moves e2e4");
+    s.send("go depth 9");
+    std::vector<int> first = hashfulls(s.until("bestmove"));
+    ASSERT_FALSE(first.empty());
+    EXPECT_GT(first.back(), 300);  // the 1 MB table is well filled
+    s.send("position startpos moves e2e4 e7e5 g1f3 b8c6 d2d4");
+    s.send("go depth 3");
+    std::string reply = s.until("bestmove");
+    std::vector<int> next = hashfulls(reply);
+    ASSERT_FALSE(next.empty());
+    EXPECT_LT(next.front(), 20) << reply;
     EXPECT_EQ(s.finish(), 0);
 }
 
@@ -532,12 +575,14 @@ Lines ucilines(const std::string& out) {
     return lines;
 }
 
+// "go depth" is the search of xboard's "sd" and "go" when the book is not
+// tried (the book's list sorts the root moves first).
 TEST(Uci, GoDepthSearchesAsSdAndGo) {
     const char* fens[] = {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
                           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"};
     for (const char* fen : fens) {
         Workdir w;
-        std::string xb = w.run(std::string("xboard\nsetboard ") + fen + "\nsd 6\ngo\n");
+        std::string xb = w.run(std::string("xboard\npost\noption OwnBook=0\nsetboard ") + fen + "\nsd 6\ngo\n");
         Session s(w);
         handshake(s);
         s.send(std::string("position fen ") + fen);
@@ -550,37 +595,49 @@ TEST(Uci, GoDepthSearchesAsSdAndGo) {
     }
 }
 
-// A front end that analyses (PyChess's hints ask "go movetime") must see a
-// search, not a book move.
-TEST(Uci, BookMovesOnlyWhileOwnBookIsOnAndNotAnalysing) {
+// The book plays games: a "go" on the clock or a plain one. A front end
+// that analyses must see a search (PyChess's hints ask "go movetime", ChessX
+// analyses with movetime and UCI_AnalyseMode false), and so must one that
+// turned the book off or announced an analysis.
+TEST(Uci, BookMovesOnlyOnAClockOrAPlainGo) {
     Workdir w;
     w.write("obook.txt", "e2e4 e7e5 g1f3\n");
     Session s(w);
     handshake(s);
     s.send("ucinewgame");
-    s.send("position startpos");
-    s.send("go wtime 10000 btime 10000");
-    std::string reply = s.until("bestmove");
-    EXPECT_EQ(reply, "info string book ( e4=0 )\nbestmove e2e4\n");
-    s.send("position startpos moves e2e4");
-    s.send("go depth 1");
-    EXPECT_EQ(s.until("bestmove"), "info string book ( e5=0 )\nbestmove e7e5\n");
+    const struct {
+        const char* go;
+        bool book;
+    } cases[] = {
+        {"go wtime 10000 btime 10000", true},
+        {"go btime 10000 wtime 10000 winc 100 binc 100 movestogo 20", true},
+        {"go", true},
+        {"go movetime 300", false},
+        {"go depth 3", false},
+        {"go nodes 20000", false},
+        {"go mate 2", false},
+        {"go infinite", false},
+        {"go wtime 10000 btime 10000 depth 3", false},
+    };
+    for (const auto& c : cases) {
+        s.send("position startpos moves e2e4");
+        s.send(c.go);
+        s.send("stop");  // too late for a book move, at once for a search
+        std::string reply = s.until("bestmove");
+        if (c.book)
+            EXPECT_EQ(reply, "info string book ( e5=0 )\nbestmove e7e5\n") << c.go;
+        else
+            EXPECT_TRUE(!has(reply, "book") && has(reply, "info depth ")) << c.go << "\n" << reply;
+    }
     for (const char* option : {"setoption name UCI_AnalyseMode value true", "setoption name OwnBook value false"}) {
         s.send(option);
-        s.send("go movetime 300");
-        reply = s.until("bestmove");
+        s.send("go wtime 10000 btime 10000");
+        std::string reply = s.until("bestmove");
         EXPECT_FALSE(has(reply, "book")) << option << reply;
         EXPECT_TRUE(has(reply, "info depth 2 ")) << option << reply;
         s.send("setoption name UCI_AnalyseMode value false");
     }
     EXPECT_EQ(s.finish(), 0);
-}
-
-// The nodes the last line of a search's reply counts.
-long long lastnodes(const std::string& reply) {
-    std::string line = lastline(reply, "info depth ");
-    size_t at = line.find(" nodes ");
-    return at == std::string::npos ? -1 : std::stoll(line.substr(at + 7));
 }
 
 // A front end that sends each position as a FEN keeps the tables: a search
@@ -631,7 +688,7 @@ TEST(Uci, TheBookAnswersAfterAnAnalysisOfItsPositions) {
     for (const char* position :
          {"position startpos moves e2e4", "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"}) {
         s.send(position);
-        s.send("go depth 6");
+        s.send("go wtime 10000 btime 10000");
         std::string reply = s.until("bestmove");
         EXPECT_TRUE(has(reply, "info string book ( e5=0 )\nbestmove e7e5\n")) << position << "\n" << reply;
     }

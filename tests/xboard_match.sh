@@ -145,6 +145,11 @@ if [ "$played" != "$games" ]; then
 fi
 echo "Orlek: +$wins =$draws -$losses"
 
+# xboard sends "post" before every game: the engine's thinking lines (depth,
+# score, time, nodes and the line) reach xboard.
+if ! grep -qE '^[0-9]+ <first : *[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ +[^ ]' "$dir/xboard.debug" 2>/dev/null; then
+    echo "FAIL: no thinking lines from the engine"; fail=1
+fi
 # The engine must accept every move and command xboard sends it.
 if grep -E '^[0-9]+ <first : (Illegal move|Error)' "$dir/xboard.debug" 2>/dev/null; then
     echo "FAIL: the engine refused a move or a command"; fail=1

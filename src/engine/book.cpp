@@ -67,7 +67,7 @@ static void loadline(const char* line) {
             break;
         }
         domove(*m);
-        plytop->flags = (plytop->flags & 14) | uint32_t(incheck(side));
+        markcheck(14);
         gen();
         if (p + 5 >= length || line[p + 5] < 'a') break;
         p += 5;
@@ -102,13 +102,18 @@ bool bookplayable() { return !chess960 && pliesplayed() < BOOKPLIES; }
 // choose.
 static bool candidate[MOVESTACK_SIZE];
 
-// Sorts the root list, prints its book moves ("e4=0 " each), marks the
+// The book moves of the root list, "e4=0 " each: room for every root move.
+static char booktext[MAXMOVES * 24];
+
+// Sorts the root list, writes its book moves into booktext, marks the
 // candidates and returns their number.
 static int listbookmoves() {
     Move* first = movestart[0];
     Move* last = movestart[1];
     sortmoves(first, last);
     int candidates = 0;
+    size_t used = 0;
+    booktext[0] = 0;
     for (Move* m = first; m < last; m++) {
         candidate[m - first] = false;
         domove(*m);
@@ -122,17 +127,16 @@ static int listbookmoves() {
             candidate[m - first] = true;
             candidates++;
         }
-        printsan(*m);
-        printf("=%d ", s);
+        char san[16];
+        santext(*m, san);
+        used += size_t(snprintf(booktext + used, sizeof booktext - used, "%s=%d ", san, s));
     }
     return candidates;
 }
 
 uint32_t choosebookmove() {
-    printf("( ");
     int candidates = listbookmoves();
-    printf(")\n");
-    fflush(stdout);
+    searchoutput().book(booktext);
     bestmove = 0;
     Move* first = movestart[0];
     while (candidates && !bestmove)
@@ -145,9 +149,9 @@ uint32_t choosebookmove() {
 // (here one, only the blank when the position has no book move), ended by
 // an empty line. The book has no moves for Chess960.
 void showbookmoves() {
-    printf(" ");
+    booktext[0] = 0;
     if (!chess960) listbookmoves();
-    printf("\n\n");
+    printf(" %s\n\n", booktext);
     fflush(stdout);
 }
 

@@ -18,7 +18,7 @@ namespace orlek {
 void refreshroot() {
     rootfilter = RootFilter{};  // it belonged to the position before
     ply = 1;
-    plytop->flags = (plytop->flags & 0xFE) | uint32_t(incheck(side));
+    markcheck(0xFE);
     gen();
 }
 
@@ -37,7 +37,8 @@ static void replyerror(const char* kind, const char* word, const char* rest) {
     fflush(stdout);
 }
 
-static bool nothing(const char*) { return true; }
+// Commands taken without a reply, which change nothing here.
+static bool ignored(const char*) { return true; }
 static bool quit(const char*) { return false; }
 
 // Without variants xboard would offer the engine every variant. With draw=0
@@ -82,14 +83,29 @@ static bool ping(const char* line) {
 
 static bool xboard(const char*) {
     showboard = 0;
+    postthinking = 0;
+    return true;
+}
+
+static bool post(const char*) {
+    postthinking = 1;
+    return true;
+}
+
+static bool nopost(const char*) {
+    postthinking = 0;
     return true;
 }
 
 // The FEN reader names a refusal without ending the line: it ends here, or
-// the next reply would be glued to it.
+// the next reply would be glued to it. Then the protocol's answer, which
+// front ends show the user; not for the empty board with which PyChess
+// stops an analysis.
 static bool setboard(const char* line) {
-    if (!setupfen(strlen(line) > 9 ? line + 9 : "")) {
+    const char* fen = strlen(line) > 9 ? line + 9 : "";
+    if (!setupfen(fen)) {
         printf("\n");
+        if (strncmp(fen, "8/8/8/8/8/8/8/8", 15)) printf("tellusererror Illegal position\n");
         fflush(stdout);
     }
     return true;
@@ -243,12 +259,11 @@ static bool st(const char* line) {
     return true;
 }
 
+// "sd N", and GNU Chess's "depth N": the depth limit alone; the time limits
+// of "level", "st" and "time" hold beside it.
 static bool sd(const char* line) {
     int n;
-    if (readnumber(line, "sd %d", n)) {
-        maxDepth = n;
-        moveTime = ownTime = 33554432;
-    }
+    if (readnumber(line, "%*s %d", n)) maxDepth = n;
     return true;
 }
 
@@ -267,18 +282,32 @@ static bool removecommand(const char*) {
     return true;
 }
 
-// The base is minutes or minutes:seconds (xboard sends 0:05), and is not
-// used; the increment may be a fraction of a second.
+// The base in minutes or minutes:seconds (xboard sends 0:05) in
+// milliseconds; false when it is no number.
+static bool readbase(const char* text, int64_t& ms) {
+    int minutes, seconds = 0;
+    if (sscanf(text, "%d", &minutes) != 1) return false;
+    if (const char* colon = strchr(text, ':')) sscanf(colon + 1, "%d", &seconds);
+    ms = (int64_t(std::clamp(minutes, 0, 1000000)) * 60 + std::clamp(seconds, 0, 59)) * 1000;
+    return true;
+}
+
+// Both clocks start at the base: front ends that never send "time" (Knights,
+// eboard) leave the engine to keep its own from there. The increment may be
+// a fraction of a second.
 static bool level(const char* line) {
-    int count, minutes;
+    int count;
     char base[64], inc[64];
     int read = sscanf(line, "level %d %63s %63s", &count, base, inc);
     if (read >= 1) {
         movesPerControl = count;
         fixedMoveTime = -1;
     }
-    int64_t ms;
-    if (read == 3 && sscanf(base, "%d", &minutes) == 1 && readseconds(inc, "%lf", ms)) increment = ms;
+    int64_t basems, ms;
+    if (read == 3 && readbase(base, basems) && readseconds(inc, "%lf", ms)) {
+        increment = ms;
+        levelBase = ownTime = oppTime = basems;
+    }
     return true;
 }
 
@@ -320,12 +349,12 @@ static constexpr Command COMMANDS[] = {
     {"quit", quit},                {"q", quit},                   {"exit", call<exitanalysis>},
     {"force", force},              {"white", white},              {"black", black},
     {"st", st},                    {"sd", sd},                    {"go", go},
-    {"g", go},                     {"?", nothing},                {".", nothing},
+    {"g", go},                     {"?", ignored},                {".", ignored},
     {"result", force},             {"xboard", xboard},            {"hint", call<hint>},
     {"analyze", call<analyze>},    {"undo", undo},                {"remove", removecommand},
-    {"post", nothing},             {"nopost", nothing},           {"protover", protover},
-    {"ping", ping},                {"computer", nothing},         {"random", nothing},
-    {"accepted", nothing},         {"level", level},              {"hard", hard},
+    {"post", post},                {"nopost", nopost},           {"protover", protover},
+    {"ping", ping},                {"computer", ignored},         {"random", ignored},
+    {"accepted", ignored},         {"level", level},              {"hard", hard},
     {"easy", easy},                {"eval", call<evalreport>},    {"e", call<evalreport>},
     {"d", call<showposition>},     {"setboard", setboard},        {"flip", call<flipposition>},
     {"bench", call<bench>},        {"list", call<listmoves>},     {"perft", perftdepth},
@@ -335,12 +364,12 @@ static constexpr Command COMMANDS[] = {
     {"name", name},                {"self", self},                {"help", call<help>},
     {"variant", variant},          {"uci", ucicommand},           {"bk", call<showbookmoves>},
     {"option", option},            {"memory", memory},            {"exclude", exclude},
-    {"include", include},          {"cores", cores},
+    {"include", include},          {"cores", cores},              {"depth", sd},
     // UCI words that no xboard command shares: the front end speaks UCI.
     {"setoption", ucicommand},     {"isready", ucicommand},
     // Protocol commands of no use here, accepted without a reply.
-    {"rejected", nothing},         {"draw", nothing},             {"ics", nothing},
-    {"rating", nothing},
+    {"rejected", ignored},         {"draw", ignored},             {"ics", ignored},
+    {"rating", ignored},
 };
 
 // A line that is no command: a move of the side to move, or an error reply.

@@ -57,7 +57,7 @@ bool lineahead();  // that line, read and not yet run
 // UCI: "uci" (or a first "setoption" or "isready", which it runs as UCI
 // lines) hands the rest of the run to ucicommand, which returns false
 // when the program is to end. During a search the input test is ucipoll
-// (true: stop now) and the thinking lines go out through uciinfo
+// (true: stop now) and the search's output is UCI_OUTPUT
 // (engine/searchio.h); in xboard mode the input test is xboardpoll.
 bool ucicommand(const char* line);
 int ucipoll();
@@ -81,6 +81,9 @@ extern int engineSide;
 extern int64_t ownTime, oppTime;
 extern int movesPerControl;
 extern int64_t increment;
+// The base time of "level" in milliseconds, added to the engine's own clock
+// at every new period of `movesPerControl` moves.
+extern int64_t levelBase;
 extern int64_t moveTime;
 extern int maxDepth;
 extern int ponder, selfPlay, drawOffers, blackFirst;
@@ -105,7 +108,6 @@ constexpr int64_t MAXOVERHEAD = 5000;
 extern int64_t moveoverhead;
 
 // Game flow
-int pliesplayed();
 void newgame();
 // Sets up a FEN with its half-move count ("setboard", UCI's "position");
 // false, with the position unchanged, when the FEN reader refuses it.
@@ -129,6 +131,9 @@ void selfplayreset();
 // Time allocation, resignation and draw offers. allocatetime sets
 // `moveTime` (and takes the 100 ms off both clocks) and returns the reserve.
 int64_t allocatetime();
+// The engine's own clock after its move: `clock` as the turn began, less
+// `used`, plus the increment, plus the base at the end of a period.
+void keepclock(int64_t clock, int64_t used);
 void aftersearch(int score);
 void recordscore(int score);  // the score history alone
 
@@ -151,6 +156,7 @@ Move parsemove(const char* text);
 // The identity word of the root move `text` names when it is legal, else 0.
 uint32_t legalmove(const char* text);
 void printmove(const Move& move);
+void printsan(const Move& move);
 void santext(const Move& move, char* buffer);  // at least 8 bytes
 
 }  // namespace orlek

@@ -11,8 +11,6 @@ namespace orlek {
 
 int inputstop() { return protocol == UCI ? ucipoll() : xboardpoll(); }
 
-int pliesplayed() { return int(plytop - plystack); }
-
 void newgame() {
     readfen(STARTFEN);
     loadbook();
@@ -129,6 +127,8 @@ static void searchuntilinput(int64_t time) {
 int xboardpoll() { return lineahead() || (inputisfile() ? untilinput : inputready() != 0); }
 
 void engineturn() {
+    // The turn runs from the line that began it, on the clock as it stood.
+    const int64_t began = limits.started ? limits.started : nowms(), clock = ownTime;
     // Several lines asked for are several lines searched, and root moves
     // chosen are a search's.
     bool chosen = rootfilter.only || rootfilter.count;
@@ -152,6 +152,7 @@ void engineturn() {
     printmove(move);
     printf("\n");
     fflush(stdout);
+    keepclock(clock, nowms() - began);
     domove(move);
     if (showboard) showposition();
     refreshroot();

@@ -77,9 +77,7 @@ void printmove(const Move& move) {
 void santext(const Move& move, char* buffer) {
     char* p = buffer;
     if (iscastling(move)) {
-        // Standard chess keeps its own castling text.
-        static constexpr const char* TEXT[2][2] = {{"OO", "OOO"}, {"O-O", "O-O-O"}};
-        p += sprintf(p, "%s", TEXT[chess960][move.kind == CASTLE_LONG]);
+        p += sprintf(p, "%s", move.kind == CASTLE_LONG ? "O-O-O" : "O-O");
     } else if (moveword(move)) {
         int mover = board[move.from];
         bool pawn = (mover & 14) == 2;

@@ -47,6 +47,15 @@ int64_t allocatetime() {
     return D > 1 && t + reserve <= T && reserve >= 100 ? reserve : 0;
 }
 
+// Without "time" from the front end this is the clock the next move is
+// given; "time" replaces it. A time per move ("st") keeps no clock.
+void keepclock(int64_t clock, int64_t used) {
+    if (fixedMoveTime >= 0) return;
+    ownTime = std::max<int64_t>(clock - used, 0) + increment;
+    int n = (pliesplayed() + blackFirst) / 2;
+    if (movesPerControl > 0 && n % movesPerControl == movesPerControl - 1) ownTime += levelBase;
+}
+
 // The opponent has time enough, and the engine not four times as much, for
 // a resignation or a draw offer to make sense.
 static bool clocksallowoffers() { return oppTime > 1000 && ownTime / 4 < oppTime; }

@@ -493,7 +493,7 @@ uint32_t pondermove() {
     if (running.pvfirst == bestmove && running.pvsecond) return running.pvsecond;
     uint32_t reply = 0;
     domove(wordmove(bestmove));
-    plytop->flags = (plytop->flags & ~IN_CHECK) | uint32_t(incheck(side));
+    markcheck();
     auto e = hashprobe();
     Move m = wordmove(e && e->info ? e->move : 0);
     if (moveword(m) && validmove(m)) {
@@ -555,11 +555,12 @@ bool go(const char* text) {
     for (int i = 0; i < a.searchmoves; i++) rootinclude(a.moves[i]);
     running.started = received;
     running.nextinfo = 1000;
-    bool book = false;
-    if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !a.infinite && !a.mate &&
-        bookplayable()) {
+    // The book plays games: a search on the clock or a plain "go". A search
+    // with a limit of its own is an analysis (ChessX analyses with movetime
+    // and UCI_AnalyseMode false).
+    bool limited = a.movetime >= 0 || a.depth || a.nodes || a.mate || a.infinite, book = false;
+    if (ownbook && !analysemode && multipv == 1 && !a.searchmoves && !limited && bookplayable()) {
         remarkbook();
-        printf("info string book ");  // choosebookmove ends the line with the book moves
         book = choosebookmove();
     }
     int score = 0;
@@ -585,12 +586,14 @@ struct UciCommand {
     void (*run)(const char* line);
 };
 
-void nothing(const char*) {}
+// "stop" and "ponderhit" with no search to act on, and the commands this
+// engine has no use for.
+void ignoreline(const char*) {}
 
 constexpr UciCommand UCI_COMMANDS[] = {
-    {"uci", handshake},   {"isready", isready}, {"setoption", setoption}, {"ucinewgame", ucinewgame},
-    {"position", position}, {"stop", nothing},  {"ponderhit", nothing},   {"debug", nothing},
-    {"register", nothing},
+    {"uci", handshake},     {"isready", isready},  {"setoption", setoption}, {"ucinewgame", ucinewgame},
+    {"position", position}, {"stop", ignoreline},  {"ponderhit", ignoreline}, {"debug", ignoreline},
+    {"register", ignoreline},
 };
 
 // Runs one line; false when the program is to end.
@@ -610,36 +613,17 @@ bool ucirun(const char* text) {
     return true;
 }
 
-uint32_t hashpermill() { return uint32_t(std::min<uint64_t>(uint64_t(hashfill()) * 1000 / hashsize, 1000)); }
-
-// About once a second of a long search: how far it has got.
+// About once a second of a long search: how far it has got. The table's
+// fill is that of the current searches, not of every entry ever written,
+// which after a few moves of a game is the whole table from depth 2 on.
 void progressinfo() {
     int64_t time = nowms() - running.started;
     if (time < running.nextinfo) return;
     running.nextinfo = time + 1000;
     uint64_t nodes = searchnodes();
     printf("info time %" PRId64 " nodes %" PRIu64 " nps %" PRIu64 " hashfull %u\n", time, nodes,
-           nodes * 1000 / uint64_t(time), hashpermill());
+           nodes * 1000 / uint64_t(time), hashagefill());
     fflush(stdout);
-}
-
-}  // namespace
-
-int ucipoll() {
-    progressinfo();
-    static char text[LINESIZE];
-    // Read on only while the lines put aside still have room.
-    while (pendingsize + LINESIZE < sizeof pending) {
-        int ready = inputready();
-        if (ready < 0) inputended();
-        if (ready <= 0) return limits.halted;
-        if (!readinput(text)) {
-            inputended();
-            return limits.halted;
-        }
-        if (duringsearch(text)) return 1;
-    }
-    return 0;
 }
 
 void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound) {
@@ -655,7 +639,7 @@ void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound) {
         printf("cp %d", score);
     if (bound != BOUND_EXACT) printf(bound == BOUND_LOWER ? " lowerbound" : " upperbound");
     uint64_t nodes = searchnodes(), nps = nodes * 1000 / uint64_t(std::max<int64_t>(elapsed, 1));
-    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", nodes, nps, elapsed, hashpermill());
+    printf(" nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 " hashfull %u", nodes, nps, elapsed, hashagefill());
     if (bound == BOUND_EXACT) {
         printf(" pv");
         // The best line names the reply to ponder on.
@@ -682,12 +666,49 @@ void uciinfo(const PvLine& line, int index, int64_t elapsed, int bound) {
     fflush(stdout);
 }
 
-void ucicurrmove(const Move& m, int number) {
+// The root move the search takes up next, told once the search has run a
+// second.
+void currmove(const Move& m, int number, int, int, int64_t) {
     if (nowms() - running.started < 1000) return;
     printf("info currmove ");
     printmove(m);
     printf(" currmovenumber %d\n", number);
     fflush(stdout);
+}
+
+void searchline(const PvLine& line, int index, int64_t elapsed) { uciinfo(line, index, elapsed, BOUND_EXACT); }
+
+void windowline(int score, int bound, int index, int64_t elapsed) {
+    uciinfo(PvLine{score, 0, {}}, index, elapsed, bound);
+}
+
+void searchbegins(int64_t, int64_t, int) {}
+
+void searchends(int) {}
+
+void bookline(const char* moves) { infostring("book ( %s)", moves); }
+
+}  // namespace
+
+// A front end asking for an evaluation gets one from every search, also from
+// one that ran no iteration.
+const SearchOutput UCI_OUTPUT = {searchbegins, currmove, searchline, windowline, searchends, bookline, true};
+
+int ucipoll() {
+    progressinfo();
+    static char text[LINESIZE];
+    // Read on only while the lines put aside still have room.
+    while (pendingsize + LINESIZE < sizeof pending) {
+        int ready = inputready();
+        if (ready < 0) inputended();
+        if (ready <= 0) return limits.halted;
+        if (!readinput(text)) {
+            inputended();
+            return limits.halted;
+        }
+        if (duringsearch(text)) return 1;
+    }
+    return 0;
 }
 
 bool ucicommand(const char* text) {

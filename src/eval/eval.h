@@ -40,7 +40,7 @@ void clearevalcache();
 // Per colour (BLACK row first) the ten terms of the last full evaluation,
 // in the order of TERM_NAMES.
 // ---- per thread: each searching thread has its own (with the scratch and
-// the pawn table of evaluate.cpp and pawns.cpp) ----
+// the material table of evaluate.cpp and the pawn table of pawns.cpp) ----
 extern constinit thread_local int evalterms[2][10];
 // ---- end of per-thread state ----
 inline constexpr const char* TERM_NAMES[10] = {"Material", "Activity", "PieceSquare", "Menace", "Tropism",

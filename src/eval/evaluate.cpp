@@ -60,42 +60,78 @@ static bool wrongbishop(int c) {
     return distance[kingsq[c ^ 1] - corner] <= 1 && squarecolour[bishop] != squarecolour[corner];
 }
 
+// Everything the piece counts alone decide, made once per signature (the
+// counts of the ten piece codes, four bits each) and kept in a small table:
+// captures and promotions are rare beside the other moves.
+enum Ending : uint8_t { PLAIN, SETTLED, ONEPAWN, BISHOPPAWN };
+struct MaterialEntry {
+    uint64_t signature;  // top bit set in a made entry
+    int value[2];        // the Material term
+    uint8_t nibble[2];   // draw nibbles before the special endings
+    Ending ending;
+    int8_t midweight[2], endweight[2];  // by the colour's own units
+};
+constexpr int MATERIAL_SLOTS = 1024;
+// ---- per thread: each searching thread has its own ----
+static constinit thread_local MaterialEntry materialtable[MATERIAL_SLOTS] = {};
+// ---- end of per-thread state ----
+
+static uint64_t materialsignature() {
+    static constexpr int codes[10] = {BLACK_PAWN, WHITE_PAWN, BLACK_KNIGHT, WHITE_KNIGHT, BLACK_BISHOP,
+                                      WHITE_BISHOP, BLACK_ROOK, WHITE_ROOK, BLACK_QUEEN, WHITE_QUEEN};
+    uint64_t sig = uint64_t(1) << 63;
+    for (int i = 0; i < 10; i++) sig |= uint64_t(piececount[codes[i]]) << (4 * i);
+    return sig;
+}
+
+static void makematerialentry(MaterialEntry& m, uint64_t signature) {
+    m.signature = signature;
+    for (int c = BLACK; c <= WHITE; c++) {
+        m.value[c] = materialvalue(c);
+        m.nibble[c] = uint8_t(drawnibble(c));
+        m.midweight[c] = int8_t(midgameweight[units(c)]);
+        m.endweight[c] = int8_t(endgameweight[units(c)]);
+    }
+    const int total = rawmaterial(WHITE) + rawmaterial(BLACK);
+    m.ending = m.nibble[WHITE] & m.nibble[BLACK] & 8            ? SETTLED
+               : total == 100                                    ? ONEPAWN
+               : total == 425 || total == 525 || total == 625 ? BISHOPPAWN
+                                                                 : PLAIN;
+}
+
+static const MaterialEntry& materialentry() {
+    const uint64_t signature = materialsignature();
+    MaterialEntry& m = materialtable[(signature * 0x9E3779B97F4A7C15) >> 54];
+    if (m.signature != signature) makematerialentry(m, signature);
+    return m;
+}
+static_assert(MATERIAL_SLOTS == 1 << (64 - 54));
+
 // Material step. Returns true when the material alone settles the score
 // (white's view in `score`); otherwise fills `score` with the material
 // balance and `drawflags` with white's nibble high and black's low.
-static bool materialbalance(int& score, int& drawflags) {
-    int wn = drawnibble(WHITE), bn = drawnibble(BLACK);
-    if (wn & bn & 8) {
+static bool materialbalance(const MaterialEntry& m, int& score, int& drawflags) {
+    int wn = m.nibble[WHITE], bn = m.nibble[BLACK];
+    if (m.ending == SETTLED) {
         score = 0;
         return true;
     }
-    int total = rawmaterial(WHITE) + rawmaterial(BLACK);
-    if (total == 100) {
+    if (m.ending == ONEPAWN) {
         int pawn = findpiece(piececount[WHITE_PAWN] ? WHITE_PAWN : BLACK_PAWN);
         int v = kpkrule(pawn);
         score = v == NOWIN ? 0 : (board[pawn] == WHITE_PAWN ? v + 100 : -(v + 100));
         return true;
     }
-    if (total == 425 || total == 525 || total == 625) {
+    if (m.ending == BISHOPPAWN) {
         if (wrongbishop(WHITE)) wn = 8;
         else if (wrongbishop(BLACK)) bn = 8;
     }
-    evalterms[WHITE][MATERIAL] = materialvalue(WHITE);
-    evalterms[BLACK][MATERIAL] = materialvalue(BLACK);
-    score = evalterms[WHITE][MATERIAL] - evalterms[BLACK][MATERIAL];
+    evalterms[WHITE][MATERIAL] = m.value[WHITE];
+    evalterms[BLACK][MATERIAL] = m.value[BLACK];
+    score = m.value[WHITE] - m.value[BLACK];
     drawflags = wn << 4 | bn;
     return wn & bn & 8;
 }
-
-// Copied whole, the blank scratch takes a few stores instead of a call.
-static constexpr EvalScratch BLANK_SCRATCH = [] {
-    EvalScratch e{};
-    for (auto& row : e.rearrook)
-        for (int8_t& r : row) r = 7;
-    return e;
-}();
-
-static void clearscratch() { ev = BLANK_SCRATCH; }
 
 // The squares of a bitboard, lowest bit first.
 template <class F>
@@ -103,30 +139,22 @@ static void forsquares(uint64_t bits, F visit) {
     for (; bits; bits &= bits - 1) visit(bitsquare(__builtin_ctzll(bits)));
 }
 
-// First pass, over the bitboards: the rooks' files, the bishops at home,
-// and for every pawn the own king's distance from its stop square (the
-// one pawn rule that reads the king).
-static void prescan() {
-    clearscratch();
-    for (int c = BLACK; c <= WHITE; c++) {
-        // Summed in a local: the per-thread scratch would be read and
-        // written again at every pawn.
-        const int kingstop = kingsq[c] - forward(c);
-        int kingpawn = 0;
-        forsquares(bitboard[BLACK_PAWN | c], [&](int sq) { kingpawn += kingpawnvalue[distance[kingstop - sq]]; });
-        ev.kingpawn[c] = kingpawn;
-        forsquares(bitboard[BLACK_BISHOP | c], [c](int sq) {
-            if (relrank(c, sq) <= 2) ev.homebishops[c][squarecolour[sq]]++;
-        });
-        forsquares(bitboard[BLACK_ROOK | c], [c](int sq) {
-            int r = relrank(c, sq), f = fileof(sq) + FILEOFS;
-            if (r < ev.rearrook[c][f]) ev.rearrook[c][f] = int8_t(r);
-        });
-    }
+// Bits of a set that has few of them, as bishops on their first ranks are.
+static int fewbits(uint64_t bits) {
+    int n = 0;
+    for (; bits; bits &= bits - 1) n++;
+    return n;
 }
 
-// Second pass: every piece but the pawns and kings feeds its colour's
-// accumulators (the pawns' rules were made with their table entry). The
+// c's bishops on its first three ranks, by square colour.
+static void homebishops(int c) {
+    const uint64_t home = bitboard[BLACK_BISHOP | c] & evalmasks.homeranks[c];
+    ev.homebishops[c][1] = fewbits(home & evalmasks.light);
+    ev.homebishops[c][0] = fewbits(home & ~evalmasks.light);
+}
+
+// Every piece but the pawns and kings feeds its colour's accumulators (the
+// pawns' rules were made with their table entry). The
 // rules only add, so visiting by kind gives the same sums as list order.
 static void pieceloops() {
     for (int c = BLACK; c <= WHITE; c++) {
@@ -139,20 +167,20 @@ static void pieceloops() {
 
 // Writes the terms of c (all but Material) and returns c's share of the
 // score, in which the file bonus is scaled by the material left.
-static int colourterms(int c) {
-    int o = c ^ 1, own = units(c), opp = units(o);
+static int colourterms(const MaterialEntry& m, int c) {
+    const int o = c ^ 1, ownend = m.endweight[c], oppend = m.endweight[o], oppmid = m.midweight[o];
     int* t = evalterms[c];
     int rest = ev.mobility[c] - 3 * ev.badbishop[c] - idlepenalty[lastentry(ev.idlecount[c], 31)];
     t[ACTIVITY] = ev.filebonus[c] + rest;
     t[PIECESQUARE] = ev.piecesquare[c];
-    t[MENACE] = menacevalue[lastentry(ev.menacecount[c], 63)] * (51 - endgameweight[own]) / 34;
-    t[TROPISM] = -(ev.attacksum[o] * attackweight[lastentry(ev.attackers[o], 15)] * (51 - endgameweight[opp])) / 34;
-    t[SAFETY] = midgameweight[opp] * (ev.shield[c] - ev.storm[c] - kingsquarepenalty[c][kingsq[c]]) / 34;
-    t[SHIELD] = midgameweight[opp] * ev.shield[c] / 34;
-    t[OFFENSE] = (34 - midgameweight[opp]) * (pst[BLACK_KING | c][kingsq[c]] + ev.kingpawn[c]) / 34;
-    t[PASSERS] = ev.passerscore[c] * endgameweight[opp] / 14;
-    t[WEAKNESS] = endgameweight[own] * ev.weakcount[c] / 17;
-    int activity = ev.filebonus[c] * (51 - endgameweight[own]) / 34 + rest;
+    t[MENACE] = menacevalue[lastentry(ev.menacecount[c], 63)] * (51 - ownend) / 34;
+    t[TROPISM] = -(ev.attacksum[o] * attackweight[lastentry(ev.attackers[o], 15)] * (51 - oppend)) / 34;
+    t[SAFETY] = oppmid * (ev.shield[c] - ev.storm[c] - kingsquarepenalty[c][kingsq[c]]) / 34;
+    t[SHIELD] = oppmid * ev.shield[c] / 34;
+    t[OFFENSE] = (34 - oppmid) * (pst[BLACK_KING | c][kingsq[c]] + ev.kingpawn[c]) / 34;
+    t[PASSERS] = ev.passerscore[c] * oppend / 14;
+    t[WEAKNESS] = ownend * ev.weakcount[c] / 17;
+    int activity = ev.filebonus[c] * (51 - ownend) / 34 + rest;
     return activity + t[PIECESQUARE] + t[MENACE] + t[TROPISM] + t[SAFETY] + t[OFFENSE] + t[PASSERS] - t[WEAKNESS];
 }
 
@@ -170,26 +198,29 @@ int evaluate() {
     const uint64_t cached = std::atomic_ref<uint64_t>(entry.word).load(std::memory_order_relaxed);
     if (cachecheck(cached) == chk) return fromwhite(cachescore(cached));
 
+    const MaterialEntry& m = materialentry();
     int score, drawflags;
-    if (materialbalance(score, drawflags)) return fromwhite(score);
+    if (materialbalance(m, score, drawflags)) return fromwhite(score);
     stats.evalcount++;
 
-    prescan();
+    ev = EvalScratch{};
     ev.pawns = &pawnentry();
+    homebishops(BLACK);
+    homebishops(WHITE);
     if (material[WHITE] + material[BLACK] == 6 && piececount[BLACK_BISHOP] + piececount[WHITE_BISHOP] == 2 &&
         (ev.homebishops[WHITE][0] == ev.homebishops[BLACK][1] || ev.homebishops[WHITE][1] == ev.homebishops[BLACK][0]))
         drawflags |= 0x11;
     for (int c = BLACK; c <= WHITE; c++) {
-        int w = midgameweight[units(c ^ 1)];
+        const int w = m.midweight[c ^ 1];
         ev.piecesquare[c] = ev.pawns->pawnpst[c] * w / 34 + 3 * ev.pawns->pawnadvance[c] * (34 - w) / 34;
         pawnpieces(c);
     }
     pieceloops();
     if (ev.passerscore[BLACK] || ev.passerscore[WHITE]) passerpairs();
-    kingshelter(BLACK);
-    kingshelter(WHITE);
+    kingpawnterms(BLACK);
+    kingpawnterms(WHITE);
 
-    score += colourterms(WHITE) - colourterms(BLACK);
+    score += colourterms(m, WHITE) - colourterms(m, BLACK);
     score = drawscale(score, drawflags);
     std::atomic_ref<uint64_t>(entry.word).store(uint64_t(uint32_t(score)) << 32 | chk, std::memory_order_relaxed);
     return fromwhite(score);

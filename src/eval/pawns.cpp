@@ -25,7 +25,7 @@ static int passedpawn(int c, int sq) {
     if (isownpawn(c, sq - 1) || isownpawn(c, sq + 1) || isownpawn(c, behind - 1) || isownpawn(c, behind + 1))
         v += passerconnected[r];
     if ((board[stop] & 7) && (board[stop] & 1) != c) v -= passerblocked[r];
-    if (ev.rearrook[c][f + FILEOFS] < r) v += 2 * r + 8;
+    if (bitboard[BLACK_ROOK | c] & evalmasks.behind[c][square64(sq)]) v += 2 * r + 8;
     if (kingnear(kingsq[c], stop)) v += passerking[r] * (material[o] ? 1 : 2);
     if (kingnear(kingsq[o], stop)) v -= passerking[r] * (material[c] ? 1 : 2);
     return v;
@@ -59,6 +59,21 @@ static int pairbonus(const PawnEntry& e, int c) {
     return bonus;
 }
 
+// The shelter of c's king on file kf: the own pawns in front of it and
+// the enemy's storming ones, over the three files around its centre file.
+static void shelter(PawnEntry& e, int c, int kf) {
+    static constexpr int centrefile[8] = {1, 1, 1, 3, 4, 6, 6, 6};
+    int s = 0, storm = 0;
+    for (int f = centrefile[kf] - 1; f <= centrefile[kf] + 1; f++) {
+        s += shieldvalue[rearof(c, f)];
+        storm += stormvalue[frontof(c ^ 1, f)];
+    }
+    if (s == 96) s = 80;
+    if (s < 33) s /= 2;
+    e.shield[c][kf] = int8_t(s);
+    e.storm[c][kf] = int8_t(storm);
+}
+
 static void makepawnentry(PawnEntry& e) {
     e = PawnEntry{};
     e.pawns[BLACK] = bitboard[BLACK_PAWN];
@@ -81,7 +96,10 @@ static void makepawnentry(PawnEntry& e) {
     for (int c = BLACK; c <= WHITE; c++)
         for (int sq : piecelist[c])
             if (sq && board[sq] == (BLACK_PAWN | c)) evalpawn(e, c, sq);
-    for (int c = BLACK; c <= WHITE; c++) e.pairs[c] = pairbonus(e, c);
+    for (int c = BLACK; c <= WHITE; c++) {
+        e.pairs[c] = pairbonus(e, c);
+        for (int kf = 0; kf < 8; kf++) shelter(e, c, kf);
+    }
 }
 
 // Pawn structures change seldom within a search: a small table serves
@@ -99,7 +117,7 @@ static_assert(PAWN_SLOTS == 1 << (64 - 51));
 
 void pawnprefetch() { __builtin_prefetch(&pawnslot()); }
 
-const PawnEntry& pawnentry() {
+PawnEntry& pawnentry() {
     PawnEntry& e = pawnslot();
     if (!e.filled || e.pawns[BLACK] != bitboard[BLACK_PAWN] || e.pawns[WHITE] != bitboard[WHITE_PAWN])
         makepawnentry(e);
@@ -117,6 +135,23 @@ void pawnpieces(int c) {
         int home = (c == WHITE ? 160 : 80) + f;
         if (board[home] == (BLACK_PAWN | c) && (board[home + forward(c)] & 7)) ev.idlecount[c] += 1;
     }
+}
+
+void kingpawnterms(int c) {
+    PawnEntry& e = *ev.pawns;
+    const int k = kingsq[c];
+    if (e.kingpawnsq[c] != k) {
+        // The king's distance from each own pawn's stop square.
+        const int kingstop = k - forward(c);
+        int sum = 0;
+        for (uint64_t b = bitboard[BLACK_PAWN | c]; b; b &= b - 1)
+            sum += kingpawnvalue[distance[kingstop - bitsquare(__builtin_ctzll(b))]];
+        e.kingpawnsq[c] = uint8_t(k);
+        e.kingpawn[c] = int16_t(sum);
+    }
+    ev.kingpawn[c] = e.kingpawn[c];
+    ev.shield[c] = e.shield[c][fileof(k)];
+    ev.storm[c] = e.storm[c][fileof(k)];
 }
 
 void passerpairs() {

@@ -1,5 +1,5 @@
 // Knights, bishops, rooks and queens: outposts, traps, mobility, files and
-// pressure on the enemy king; and the pawn shelter of both kings.
+// pressure on the enemy king.
 #include "eval/terms.h"
 #include "movegen/movegen.h"
 
@@ -124,20 +124,6 @@ void evalqueen(int c, int sq) {
     }
     ev.idlecount[c] += (r == 0);
     ev.piecesquare[c] += pst[board[sq]][sq];
-}
-
-void kingshelter(int c) {
-    static constexpr int centrefile[8] = {1, 1, 1, 3, 4, 6, 6, 6};
-    int kf = centrefile[fileof(kingsq[c])];
-    int s = 0, storm = 0;
-    for (int f = kf - 1; f <= kf + 1; f++) {
-        s += shieldvalue[rearof(c, f)];
-        storm += stormvalue[frontof(c ^ 1, f)];
-    }
-    if (s == 96) s = 80;
-    if (s < 33) s /= 2;
-    ev.shield[c] = s;
-    ev.storm[c] = storm;
 }
 
 }  // namespace orlek

@@ -107,6 +107,24 @@ inline constexpr SquareTable bishoptrap = [] {
     });
 }();
 
+// Bitboard masks by square bit (a8 lowest): for colour c the squares of
+// the file behind the square (toward c's back rank), c's first three
+// ranks, and the light squares.
+struct EvalMasks {
+    uint64_t behind[2][64], homeranks[2], light;
+};
+inline constexpr EvalMasks evalmasks = [] {
+    EvalMasks t{};
+    for (int i = 0; i < 64; i++) {
+        for (int j = i + 8; j < 64; j += 8) t.behind[WHITE][i] |= uint64_t(1) << j;
+        for (int j = i - 8; j >= 0; j -= 8) t.behind[BLACK][i] |= uint64_t(1) << j;
+        if (squarecolour[bitsquare(i)]) t.light |= uint64_t(1) << i;
+    }
+    t.homeranks[BLACK] = 0xFFFFFF;
+    t.homeranks[WHITE] = t.homeranks[BLACK] << 40;
+    return t;
+}();
+
 // By relative rank.
 inline constexpr int passerbase[8] = {0, 7, 12, 22, 38, 65, 84, 0};
 inline constexpr int passerconnected[8] = {0, 0, 0, 1, 4, 9, 18, 0};

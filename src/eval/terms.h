@@ -24,15 +24,20 @@ struct PawnEntry {
     int weakcount[2], menacecount[2];
     int centrepawns[2][2];  // centrepawn summed by square colour
     int pairs[2];           // the passed-pawn pair bonus
+    // The king shelter by the file of the king, and kingpawn for the king
+    // square it was last made for (0: none yet); the king moves far less
+    // often than the pieces.
+    int8_t shield[2][8], storm[2][8];
+    uint8_t kingpawnsq[2];
+    int16_t kingpawn[2];
 };
 // The entry of the current pawn placement, made now when the table does
 // not hold it; pawnprefetch starts loading it.
-const PawnEntry& pawnentry();
+PawnEntry& pawnentry();
 void pawnprefetch();
 
 struct EvalScratch {
-    const PawnEntry* pawns;
-    int8_t rearrook[2][10];
+    PawnEntry* pawns;
     int homebishops[2][2];
     int piecesquare[2], mobility[2], filebonus[2], idlecount[2], badbishop[2];
     int menacecount[2], attacksum[2], attackers[2], passerscore[2], passers[2];
@@ -60,7 +65,8 @@ void evalknight(int c, int sq);
 void evalbishop(int c, int sq);
 void evalrook(int c, int sq);
 void evalqueen(int c, int sq);
-void kingshelter(int c);
+// The shelter and king-to-pawn sums of c's king, from the pawn entry.
+void kingpawnterms(int c);
 // Adds c's pawn rules that read more than the pawns: passed pawns, blocked
 // centre pawns and bad bishops; and copies the pawn-only ones.
 void pawnpieces(int c);

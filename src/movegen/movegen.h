@@ -104,6 +104,14 @@ int validmove(const Move& move);
 
 int attacked(int c, int sq);
 int incheck(int c);
+// Sets the IN_CHECK flag of the record at plytop from the board, as the
+// generators and validmove trust it, and returns it; of the other bits it
+// keeps those of `keep`.
+inline int markcheck(uint32_t keep = ~IN_CHECK) {
+    int check = incheck(side);
+    plytop->flags = (plytop->flags & keep & ~IN_CHECK) | uint32_t(check);
+    return check;
+}
 // A generated move of the side to move that, made, leaves its king safe.
 bool keepskingsafe(const Move& m);
 int see(int from, int to);

@@ -255,7 +255,7 @@ bool readfen(const char* text, bool keeptables) {
     if (!keeptables) clearevalcache();
     int score = evaluate();
     for (int& s : recentscores) s = score;
-    plystack[0].flags = (plystack[0].flags & 0xFE) | uint32_t(incheck(side));
+    markcheck(0xFE);
     movestart[0] = movestack;
     gen();
     return true;

@@ -104,6 +104,9 @@ extern constinit thread_local PlyRecord plystack[PLYSTACK_SIZE];
 extern constinit thread_local PlyRecord* plytop;
 // ---- end of per-thread state ----
 
+// The moves made since the position was set up.
+inline int pliesplayed() { return int(plytop - plystack); }
+
 inline constexpr int directions[16] = {-33, -31, -14, 18, 33, 31, 14, -18,
                                        -17, -15, 17, 15, -16, 1, 16, -1};
 inline constexpr int materialunits[16] = {0, 0, 0, 0, 3, 3, 0, 0, 0, 0, 3, 3, 5, 5, 12, 12};

@@ -53,15 +53,9 @@ static void resetstats() {
     stats.cutoffs = stats.firstcutoffs = stats.probes = stats.misses = 1;
 }
 
-static int halfmoves() { return int(plytop - plystack); }
-
 // The weighted trend of the last four search scores.
 static int recenttrend() {
     return (4 * recentscores[0] + 3 * recentscores[1] + 2 * recentscores[2] + recentscores[3]) / 10;
-}
-
-static void printhead(int score) {
-    printf("%2d %5d %6" PRId64 " %8" PRIu64 " ", iterdepth, score, elapsed / 10, searchnodes());
 }
 
 // A move the current position allows, legal as well as possible.
@@ -184,10 +178,7 @@ void walkpv(const PvLine& line, void (*visit)(const Move& m, int j), void (*made
         if (!known) break;
         visit(m, j);
         domove(m);
-        int check = incheck(side);
-        if (check) plytop->flags |= IN_CHECK;
-        else plytop->flags &= ~IN_CHECK;
-        made(check, j);
+        made(markcheck(), j);
         if (j >= line.length && repetitions()) break;  // the table's moves would go round
     }
     while (ply > 1) unmove();
@@ -203,24 +194,13 @@ static void takeline(PvLine& line, int score) {
 // Line `index` (1 is the best); the index is shown only with several lines.
 static void thinkingline(const PvLine& line, int index) {
     shown = true;
-    if (protocol == UCI) return uciinfo(line, multipv > 1 ? index : 0, elapsed, BOUND_EXACT);
-    printhead(line.score);
-    walkpv(line, [](const Move& m, int) { printsan(m); },
-           [](int check, int j) {
-               printf(check ? "+ " : " ");
-               if (showboard && j % 8 == 0) printf("\n%25s", "");
-           });
-    printf("     \n");
-    fflush(stdout);
+    searchoutput().line(line, multipv > 1 ? index : 0, elapsed);
 }
 
 // The line of an iteration that failed high (+++) or low (---).
 static void windowline(int score, int bound) {
     shown |= bound == BOUND_LOWER;  // with the move that failed high
-    if (protocol == UCI) return uciinfo(PvLine{score, 0, {}}, multipv > 1, elapsed, bound);
-    printhead(score);
-    printf("%s             \n", bound == BOUND_LOWER ? "+++" : "---");
-    fflush(stdout);
+    searchoutput().window(score, bound, multipv > 1, elapsed);
 }
 
 void extendsearch(int64_t movetime, int64_t extra) {
@@ -271,7 +251,7 @@ static void sortroot() {
 
 static void logblunder(int lastalpha, int result) {
     int m = std::max(lastalpha, result);
-    if (!blunderlog || halfmoves() < 8 || m <= -300 || m - recenttrend() >= -40) return;
+    if (!blunderlog || pliesplayed() < 8 || m <= -300 || m - recenttrend() >= -40) return;
     unmove();
     unmove();
     char fen[128];
@@ -283,7 +263,7 @@ static void logblunder(int lastalpha, int result) {
     domove(wordmove(plytop->move));
 }
 
-static void printstats(int legal) {
+void printsearchstats(int legal) {
     const SearchStats s = searchtotals();
     printf("                                  \nSearch stats\n------------\n");
     printf("moves: %2d depth: %2d %2d %2d ", legal, iterdepth, s.seldepth, s.qseldepth);
@@ -304,7 +284,9 @@ static void printstats(int legal) {
            piececount[BLACK_PAWN]);
 }
 
-int searchroot(const Move& m, int first, int alpha) {
+// One root move searched at the iteration's depth; the window is
+// alpha..rootbeta, null first for all but the first move.
+static int searchroot(const Move& m, int first, int alpha) {
     domove(m);
     int score;
     if (fifty > 7 && repetitions() >= 2) {
@@ -312,10 +294,7 @@ int searchroot(const Move& m, int first, int alpha) {
         stats.nodes++;
         pvlength[2] = 2;
     } else {
-        int g = incheck(side);
-        if (g) plytop->flags |= IN_CHECK;
-        else plytop->flags &= ~IN_CHECK;
-        int d = iterdepth + g;
+        int d = iterdepth + markcheck();
         auto full = [&] {
             return d <= 1 ? -qsearch(-rootbeta, -alpha) : -alphabeta(d - 1, -rootbeta, -alpha, PV_NODE, 0);
         };
@@ -332,12 +311,7 @@ int searchroot(const Move& m, int first, int alpha) {
 
 // The progress line of a root move about to be searched with `alpha`.
 static void rootmovestarts(const Move& m, int alpha) {
-    if (showboard) {
-        printhead(alpha);
-        printsan(m);
-        printf("  \t(%2d/%2d)        \r", int(&m - movestart[0]) + 1, int(movestart[1] - movestart[0]));
-    }
-    if (protocol == UCI) ucicurrmove(m, int(&m - movestart[0]) + 1);
+    searchoutput().rootmove(m, int(&m - movestart[0]) + 1, int(movestart[1] - movestart[0]), alpha, elapsed);
 }
 
 // A later line may outscore an earlier one (the first line's search saw
@@ -430,16 +404,95 @@ static void adoptdeeper(int completed, int& result) {
     thinkingline(PvLine{score, 1, {move}}, 1);
 }
 
-int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
+RootPass rootpass() {
+    pvlength[1] = 1;
+    RootPass p{rootalpha, -INFINITE, -INFINITE, nullptr};
+    for (Move* m = movestart[0]; m < movestart[1]; m++) {
+        selectbest(m, movestart[1]);
+        if (!helperthread) rootmovestarts(*m, p.alpha);
+        uint64_t before = stats.nodes;
+        int score = searchroot(*m, p.best == -INFINITE, p.alpha);
+        if (stopsearch) break;
+        if (!helperthread) elapsed = nowms() - start;
+        m->score = int((stats.nodes - before) / 100);
+        if (score <= p.best) {
+            p.second = std::max(p.second, score);
+            continue;
+        }
+        p.second = p.best;
+        p.best = score;
+        p.bestslot = m;
+        if (score <= p.alpha) continue;
+        p.alpha = score;
+        uint32_t word = moveword(*m);
+        if (m->kind >= PAWN_DOUBLE) historyreward(*m, iterdepth);
+        if (!helperthread) bestmove = word;
+        if (score >= rootbeta) break;
+        if (helperthread) continue;
+        updatepv(1, word);
+        takeline(pvlines[0], score);
+        thinkingline(pvlines[0], 1);
+    }
+    if (p.bestslot) p.bestslot->score = 10000000;
+    return p;
+}
+
+// The main thread's search between its iterations.
+struct SearchRun {
+    int result;  // the score the search stands on
+    int state;   // the bound of the last iteration
+    int legal;
+    // What the search knew before an iteration: the depth and score of the
+    // root's exact entry (exactroot), else depth 1 and a quiescence score.
+    int exactroot, knowndepth, known;
+    int lastalpha, completed;
+    bool lines;  // the last depth completed its further lines
+    int samples;
+    int64_t span;  // of the last iteration, for the branching factor
+};
+
+// The root's entry, when its move is legal here, goes first; an exact one
+// also gives the window and the first depth. Returns that depth.
+static int seedfromtable(SearchRun& r) {
+    int startdepth = 2, entryquiet = 0;
+    r.state = BOUND_UPPER;
+    r.knowndepth = 1;
+    if (fifty < 2) hashnewage();
+    auto e = hashprobe();
+    if (e && e->info != 0) {
+        r.state = ttbound(*e);
+        if (Move* m = findroot(e->move)) {
+            entryquiet = m->score;
+            m->score = 9000000 + ttdepth(*e) - (r.state != BOUND_EXACT);
+            if (r.state == BOUND_EXACT) {
+                r.result = e->score;
+                rootalpha = std::max(r.result - 40, -INFINITE);
+                rootbeta = std::min(r.result + 40, INFINITE);
+                hashtouch();
+                r.exactroot = 1;
+                r.knowndepth = ttdepth(*e);
+                startdepth = std::abs(r.result) >= MATE_BOUND ? 2 : std::max(ttdepth(*e), 2);
+            }
+        }
+    }
+    sortroot();
+    bestmove = moveword(*movestart[0]);
+    r.known = r.exactroot ? r.result : movestart[0]->score >= 9000000 ? entryquiet : movestart[0]->score;
+    return startdepth;
+}
+
+// The clock, the root list, the first depth and, for a limited strength,
+// the last depth of a search; false when there is nothing to search, with
+// the search's score in `r.result`.
+static bool setup(SearchRun& r, int64_t moveTime, int64_t reserveTime, int& maxDepth) {
     int64_t now = nowms();
     joinhelpers();  // the last search's helpers read the table's age
-    int result = recentscores[0];
+    r = SearchRun{recentscores[0], BOUND_UPPER, 0, 0, 1, 0, -INFINITE, 0, false, 1, 0};
     start = limits.started ? limits.started : now;
     limits.started = 0;  // it belongs to this search alone
     budget = moveTime;
     reserve = reserveTime;
     ebf = 2.0;
-    int samples = 1;
     ply = 1;
     stopsearch = 0;
     interrupted = 0;
@@ -448,47 +501,23 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     // A game that has filled the record stack leaves no room to try a move.
     if (plytop >= plystack + PLYSTACK_SIZE - 1) {
         bestmove = 0;
-        return 0;
+        r.result = 0;
+        return false;
     }
     deadline = start + moveTime;
     nexttimecheck = 1;
-    int legal = rootmoves();
-    if (!legal) {
+    r.legal = rootmoves();
+    if (!r.legal) {
         nexttimecheck = 0;
         bestmove = 0;
         if (filtering()) gen();  // the moves set aside back for the move reader
-        return incheck(side) ? -INFINITE : 0;
+        r.result = incheck(side) ? -INFINITE : 0;
+        return false;
     }
     rootalpha = -INFINITE;
     rootbeta = INFINITE;
-    int startdepth = 2, state = BOUND_UPPER, exactroot = 0;
-    // What the search knows before an iteration: an exact entry's depth and
-    // score, else the quiescence scores of the root moves.
-    int knowndepth = 1, entryquiet = 0;
-    if (fifty < 2) hashnewage();
-    auto e = hashprobe();
-    if (e && e->info != 0) {
-        state = ttbound(*e);
-        if (Move* m = findroot(e->move)) {
-            entryquiet = m->score;
-            m->score = 9000000 + ttdepth(*e) - (state != BOUND_EXACT);
-            if (state == BOUND_EXACT) {
-                result = e->score;
-                rootalpha = std::max(result - 40, -INFINITE);
-                rootbeta = std::min(result + 40, INFINITE);
-                hashtouch();
-                exactroot = 1;
-                knowndepth = ttdepth(*e);
-                startdepth = std::abs(result) >= MATE_BOUND ? 2 : std::max(ttdepth(*e), 2);
-            }
-        }
-    }
-    sortroot();
-    bestmove = moveword(*movestart[0]);
-    const int known = exactroot ? result : movestart[0]->score >= 9000000 ? entryquiet : movestart[0]->score;
-    if (protocol == XBOARD)
-        printf("move=%d maxtime=%" PRId64 " reserve=%" PRId64 " idepth=%d\n", (halfmoves() + 2) / 2, moveTime,
-               reserveTime, startdepth);
+    int startdepth = seedfromtable(r);
+    searchoutput().begins(moveTime, reserveTime, startdepth);
     maxDepth = strengthbegin(maxDepth);
     // Further lines come only after an iteration's first line: from a deep
     // entry they would all wait for the iteration at its depth.
@@ -499,118 +528,124 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     nodelimit = limits.nodes;
     nexttimecheck = std::min(nodelimit ? nodelimit : UINT64_MAX, clockinterval());
     stopsearch = 0;
-    starthelpers(startdepth, maxDepth);
+    return true;
+}
 
-    int lastalpha = -INFINITE, completed = 0;
-    bool lines = false;  // the last depth completed its further lines
-    int64_t q = 0;
-    while (iterdepth <= maxDepth && !limits.halted) {
-        pvlength[1] = 1;
-        int alpha = rootalpha, best = -INFINITE, second = -INFINITE;
-        Move* bestslot = nullptr;
-        for (Move* m = movestart[0]; m < movestart[1]; m++) {
-            selectbest(m, movestart[1]);
-            rootmovestarts(*m, alpha);
-            uint64_t before = stats.nodes;
-            int score = searchroot(*m, best == -INFINITE, alpha);
-            if (stopsearch) break;
-            elapsed = nowms() - start;
-            m->score = int((stats.nodes - before) / 100);
-            if (score <= best) {
-                second = std::max(second, score);
-                continue;
-            }
-            second = best;
-            best = score;
-            bestslot = m;
-            if (score <= alpha) continue;
-            alpha = score;
-            uint32_t word = moveword(*m);
-            if (m->kind >= PAWN_DOUBLE) historyreward(*m, iterdepth);
-            bestmove = word;
-            if (score >= rootbeta) break;
-            updatepv(1, word);
-            takeline(pvlines[0], score);
-            thinkingline(pvlines[0], 1);
-        }
-        lastalpha = alpha;
-        if (alpha <= rootalpha) {
-            if (best > -INFINITE) {
-                windowline(best, BOUND_UPPER);
-                bestslot->score = 10000000;
-            }
-            rootalpha = rootalpha < result - 40 || result - 120 > best ? -INFINITE : std::max(result - 120, -INFINITE);
-            state = BOUND_UPPER;
-        } else if (alpha >= rootbeta) {
-            windowline(alpha, BOUND_LOWER);
-            bestslot->score = 10000000;
-            rootbeta = result + 40 < rootbeta || alpha > result + 120 ? INFINITE : std::min(result + 120, INFINITE);
-            state = BOUND_LOWER;
-        } else {
-            if (stopsearch && state == BOUND_EXACT) {
-                historyscale(iterdepth);
-                break;
-            }
-            completed = iterdepth;
-            if (multipv > 1) lines = morelines(bestslot, legal, lines);
-            int64_t n = elapsed - q + 1;
-            if (q != 0) {
-                ebf += double(n / q);
-                samples++;
-            }
-            q = n;
-            if (elapsed > budget && state == BOUND_EXACT) {
-                result = alpha;
-                break;
-            }
-            if (iterdepth % 2 == 0 && exactroot && second > -INFINITE && best - second > 100 &&
-                state == BOUND_EXACT && elapsed > budget / 3) {
-                result = alpha;
-                break;
-            }
-            if (legal < 2 && !filtering()) break;  // a move chosen is a move to analyse
-            if (best > MATE_BOUND && iterdepth > 9999 - best) {
-                result = alpha;  // the mate found, not the score the search started from
-                break;
-            }
-            if (limits.mate && best >= INFINITE - 2 * limits.mate) {
-                result = alpha;
-                break;
-            }
-            iterdepth++;
-            bestslot->score = 10000000;
-            state = BOUND_EXACT;
-            result = alpha;
-            rootalpha = std::max(alpha - 40, -INFINITE);
-            rootbeta = std::min(alpha + 40, INFINITE);
-        }
-        if (stopsearch) {
-            if (mustfinish()) break;
-            if (state == BOUND_EXACT && (result - recenttrend()) / 15 == 0) break;
-            stopsearch = 0;
-            deadline += reserve;
-            reserve = 0;
-        }
+// A failed iteration opens its window on that side: by 120 around the
+// score the search stands on, or wholly when that is not enough.
+static void widen(SearchRun& r, const RootPass& p) {
+    if (p.alpha <= rootalpha) {
+        if (p.best > -INFINITE) windowline(p.best, BOUND_UPPER);
+        rootalpha = rootalpha < r.result - 40 || r.result - 120 > p.best ? -INFINITE : std::max(r.result - 120, -INFINITE);
+        r.state = BOUND_UPPER;
+    } else {
+        windowline(p.alpha, BOUND_LOWER);
+        rootbeta = r.result + 40 < rootbeta || p.alpha > r.result + 120 ? INFINITE : std::min(r.result + 120, INFINITE);
+        r.state = BOUND_LOWER;
     }
+}
 
+static void samplebranching(SearchRun& r) {
+    int64_t n = elapsed - r.span + 1;
+    if (r.span != 0) {
+        ebf += double(n / r.span);
+        r.samples++;
+    }
+    r.span = n;
+}
+
+// Whether the search ends with the iteration just completed: after an
+// exact one before it, its time is spent, or at an even depth from an exact
+// entry the best move stands 100 clear of the second after a third of it;
+// a single legal move (a move chosen is a move to analyse); the mate found,
+// or one as short as asked for. All but the single move end on its score.
+static bool lastiteration(SearchRun& r, const RootPass& p) {
+    const bool exact = r.state == BOUND_EXACT;
+    const bool spent = exact && elapsed > budget;
+    const bool clear = exact && iterdepth % 2 == 0 && r.exactroot && p.second > -INFINITE && p.best - p.second > 100 &&
+                       elapsed > budget / 3;
+    if (!spent && !clear && r.legal < 2 && !filtering()) return true;
+    const bool mate = (p.best > MATE_BOUND && iterdepth > 9999 - p.best) ||
+                      (limits.mate && p.best >= INFINITE - 2 * limits.mate);
+    if (!spent && !clear && !mate) return false;
+    r.result = p.alpha;
+    return true;
+}
+
+// An iteration that completed inside its window: its further lines; true
+// when the search ends with it, else the next depth with a window of 40
+// around its score.
+static bool completes(SearchRun& r, RootPass& p) {
+    r.completed = iterdepth;
+    if (multipv > 1) r.lines = morelines(p.bestslot, r.legal, r.lines);
+    samplebranching(r);
+    if (lastiteration(r, p)) return true;
+    iterdepth++;
+    p.bestslot->score = 10000000;
+    r.state = BOUND_EXACT;
+    r.result = p.alpha;
+    rootalpha = std::max(p.alpha - 40, -INFINITE);
+    rootbeta = std::min(p.alpha + 40, INFINITE);
+    return false;
+}
+
+// One iteration of the main thread; true when the search ends with it.
+static bool iterate(SearchRun& r) {
+    RootPass p = rootpass();
+    r.lastalpha = p.alpha;
+    if (p.alpha <= rootalpha || p.alpha >= rootbeta) {
+        widen(r, p);
+        return false;
+    }
+    if (stopsearch && r.state == BOUND_EXACT) {
+        historyscale(iterdepth);
+        return true;
+    }
+    return completes(r, p);
+}
+
+// The clock or the input stopped an iteration: the search ends, unless it
+// may still draw on its reserve, once, because the last iteration was not
+// exact or its score moved 15 or more from the recent trend.
+static bool mustend(const SearchRun& r) {
+    if (mustfinish()) return true;
+    if (r.state == BOUND_EXACT && (r.result - recenttrend()) / 15 == 0) return true;
+    stopsearch = 0;
+    deadline += reserve;
+    reserve = 0;
+    return false;
+}
+
+static int finish(SearchRun& r) {
     stophelpers();
-    if (multipv == 1 && !interrupted) adoptdeeper(completed, result);
-    ebf = std::min(ebf / samples, 9.9);
+    if (multipv == 1 && !interrupted) adoptdeeper(r.completed, r.result);
+    ebf = std::min(ebf / r.samples, 9.9);
     nexttimecheck = 0;
     nodelimit = 0;
-    strengthend(result);
-    logblunder(lastalpha, result);
-    // A UCI front end asking for an evaluation gets one even from a search
-    // that ran no iteration (its depth below the entry's) or was stopped in
-    // its first: the move played with what the search knew.
-    if (protocol == UCI && !shown) {
-        iterdepth = knowndepth;
+    strengthend(r.result);
+    logblunder(r.lastalpha, r.result);
+    // A front end asking for an evaluation gets one even from a search that
+    // ran no iteration (its depth below the entry's) or was stopped in its
+    // first: the move played with what the search knew.
+    if (searchoutput().lineeverysearch && !shown) {
+        iterdepth = r.knowndepth;
         elapsed = nowms() - start;
-        thinkingline(PvLine{known, 1, {bestmove}}, 1);
+        thinkingline(PvLine{r.known, 1, {bestmove}}, 1);
     }
-    if (showboard) printstats(legal);
+    searchoutput().ends(r.legal);
     if (filtering()) gen();
-    return result;
+    return r.result;
+}
+
+int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
+    SearchRun r;
+    if (!setup(r, moveTime, reserveTime, maxDepth)) return r.result;
+    starthelpers(iterdepth, maxDepth);
+    while (iterdepth <= maxDepth && !limits.halted) {
+        if (iterate(r)) break;
+        if (stopsearch && mustend(r)) break;
+    }
+    return finish(r);
 }
 
 }  // namespace orlek

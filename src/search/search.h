@@ -90,6 +90,9 @@ void hashtouch();
 void hashnewage();
 void hashclear();
 uint32_t hashused();
+// Per mille of the table that the searches of the current age have filled,
+// from a sample of its first 1000 slots (book marks do not count).
+uint32_t hashagefill();
 
 // Search statistics
 struct SearchStats {
@@ -236,9 +239,18 @@ uint64_t searchnodes();
 // Every thread's counters of the last search, summed (depths: the deepest),
 // once the helpers have stopped.
 SearchStats searchtotals();
-// One root move searched at the iteration's depth; the window is
-// alpha..rootbeta, null first for all but the first move.
-int searchroot(const Move& m, int first, int alpha);
+// The statistics block of a search that has ended.
+void printsearchstats(int legal);
+// One pass over the root moves at iterdepth in the window rootalpha ..
+// rootbeta, the main thread's and the helpers' alike: it ends early on a
+// stop or a fail high, and gives the best move's slot the first place of
+// the next pass. On the main thread it shows the moves searched and each
+// new best line, and leaves the best move in `bestmove`.
+struct RootPass {
+    int alpha, best, second;
+    Move* bestslot;  // nullptr when no move scored above -INFINITE
+};
+RootPass rootpass();
 
 // Node search
 int alphabeta(int depth, int alpha, int beta, int nodetype, int flags);

@@ -100,34 +100,19 @@ void helpersearch(int id) {
     rootalpha = -INFINITE;
     rootbeta = INFINITE;
     while (iterdepth <= root.maxdepth && !stopflag.load(std::memory_order_relaxed)) {
-        pvlength[1] = 1;
-        int alpha = rootalpha, best = -INFINITE;
-        Move* bestslot = nullptr;
-        for (Move* m = movestart[0]; m < movestart[1]; m++) {
-            selectbest(m, movestart[1]);
-            uint64_t before = stats.nodes;
-            int score = searchroot(*m, best == -INFINITE, alpha);
-            if (stopsearch) return;
-            m->score = int((stats.nodes - before) / 100);
-            if (score <= best) continue;
-            best = score;
-            bestslot = m;
-            if (score <= alpha) continue;
-            alpha = score;
-            if (m->kind >= PAWN_DOUBLE) historyreward(*m, iterdepth);
-            if (score >= rootbeta) break;
-        }
-        if (bestslot) bestslot->score = 10000000;
-        if (alpha <= rootalpha) {
+        RootPass p = rootpass();
+        if (stopsearch) return;
+        if (p.alpha <= rootalpha) {
             rootalpha = -INFINITE;
-        } else if (alpha >= rootbeta) {
+        } else if (p.alpha >= rootbeta) {
             rootbeta = INFINITE;
         } else {
-            self->completed.store(uint64_t(moveword(*bestslot)) << 32 | uint64_t(alpha + 32768) << 8 | uint64_t(iterdepth),
+            self->completed.store(uint64_t(moveword(*p.bestslot)) << 32 | uint64_t(p.alpha + 32768) << 8 |
+                                      uint64_t(iterdepth),
                                   std::memory_order_relaxed);
             iterdepth = nextdepth(id, iterdepth + 1);
-            rootalpha = std::max(alpha - 40, -INFINITE);
-            rootbeta = std::min(alpha + 40, INFINITE);
+            rootalpha = std::max(p.alpha - 40, -INFINITE);
+            rootbeta = std::min(p.alpha + 40, INFINITE);
         }
     }
 }

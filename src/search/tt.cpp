@@ -1,5 +1,6 @@
 // Transposition table: two-entry buckets addressed by the key's index half.
 #include <sys/mman.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include "search/search.h"
@@ -99,6 +100,16 @@ uint32_t hashused() {
     uint32_t n = 0;
     for (uint32_t i = 0; i < hashsize; i++) n += ttread(hashtable[i]).lock != 0;
     return n;
+}
+
+uint32_t hashagefill() {
+    const uint32_t sample = std::min<uint32_t>(1000, hashsize);
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < sample; i++) {
+        TtEntry e = ttread(hashtable[i]);
+        n += e.info != 0 && ttage(e) == hashage;
+    }
+    return sample ? n * 1000 / sample : 0;
 }
 
 }  // namespace orlek
