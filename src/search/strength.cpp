@@ -26,8 +26,8 @@ struct StrengthPoint {
     int margin;  // no line further below the best is played
 };
 constexpr StrengthPoint POINTS[] = {
-    {1350, 3, 8000, 60, 150}, {1500, 5, 22000, 36, 100}, {1650, 6, 40000, 28, 80},
-    {1800, 7, 70000, 22, 68}, {2000, 9, 250000, 12, 45},
+    {1350, 4, 12000, 51, 131}, {1500, 5, 18000, 40, 109}, {1650, 6, 36000, 29, 84},
+    {1800, 8, 130000, 17, 56}, {1850, 10, 400000, 8, 40},
 };
 constexpr int STRENGTHLINES = 4;
 
