@@ -37,6 +37,8 @@ fi
 limit=$(awk -v tc="$tc" -v inc="$inc" 'BEGIN { n = split(tc, p, ":"); base = n > 1 ? p[1] * 60 + p[2] : p[1] * 60;
     printf "%d", 2 * base + 600 * inc + 30 }')
 
+# Check options go to Polyglot as 1 and 0: it takes "true" for the value
+# the option already has and does not pass it on.
 # The xboard arguments of one side into the array named $1: $2 the letter
 # of its short options (f, s), $3 the word of its long ones, $4 who.
 side() {

@@ -58,7 +58,7 @@ TEST_F(StrengthTest, LimitedMovesAreLegalQuickAndVaried) {
         int tries;
         size_t distinct;  // at least, where a repeat of one move has a chance below 1e-5
     };
-    for (Level l : {Level{1, MINELO, MAXSKILL, 1000, 24, 2}, Level{1, 1800, MAXSKILL, 1000, 24, 2},
+    for (Level l : {Level{1, MINELO, MAXSKILL, 1000, 24, 2}, Level{1, 1650, MAXSKILL, 1000, 24, 2},
                     Level{0, 1500, 3, 1000, 24, 2}, Level{1, MAXELO, 0, 3000, 4, 1}}) {
         limitstrength = l.limit;
         strengthelo = l.elo;
