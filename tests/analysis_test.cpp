@@ -73,8 +73,17 @@ std::map<int, std::vector<Thought>> standing(const std::vector<Thought>& all, si
     return by;
 }
 
-// k distinct first moves at every depth, scores from the best down.
+// k distinct first moves at every depth, scores from the best down, also
+// as printed: no line comes above the line before it of its depth.
 void expectlines(const std::string& out, size_t k, const std::set<std::string>& allowed = {}) {
+    std::map<std::pair<int, int>, int> printed;  // the score last printed, by depth and line
+    for (const Thought& t : thoughts(out)) {
+        auto above = printed.find({t.depth, t.index - 1});
+        if (t.index > 1 && above != printed.end()) {
+            EXPECT_LE(t.score, above->second) << "depth " << t.depth << " line " << t.index << "\n" << out;
+        }
+        printed[{t.depth, t.index}] = t.score;
+    }
     auto by = standing(thoughts(out), k);
     ASSERT_GE(by.size(), 2u) << out;
     for (auto& [depth, v] : by) {
@@ -125,6 +134,10 @@ TEST(MultiPv, SeveralLinesBestFirstInBothProtocols) {
     EXPECT_EQ(bestmove(out), "d2d5");
     EXPECT_EQ(standing(thoughts(out), 3).rbegin()->second[0].moves[0], "d2d5");
     EXPECT_TRUE(has(out, " multipv 3 ")) << out;
+    // at depth 9 the second line outscores the first
+    out = w.run("uci\nsetoption name MultiPV value 3\nposition fen "
+                "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3\ngo depth 9\n");
+    expectlines(out, 3);
     // more lines than moves: one a move (Kb1, Kb2, a3, a4)
     out = w.run("uci\nsetoption name MultiPV value 10\nposition fen 7k/8/8/8/8/8/P7/K7 w - - 0 1\ngo depth 4\n");
     expectlines(out, 4);
@@ -254,8 +267,8 @@ TEST(XboardOptions, FeaturesAndSettings) {
     std::map<std::string, std::string> named(list.begin(), list.end());
     EXPECT_EQ(named["memory"], "1");
     EXPECT_EQ(named["exclude"], "1");
-    EXPECT_EQ(options(out), strength({"Hash -spin 64 1 1024", "Eval Cache -spin 16 1 1024", "MultiPV -spin 1 1 64",
-                                      "OwnBook -check 1", "Clear Hash -button"}));
+    EXPECT_EQ(options(out), strength({"Hash -spin 64 1 65536", "Eval Cache -spin 16 1 1024", "MultiPV -spin 1 1 64",
+                                      "OwnBook -check 1", "Move Overhead -spin 30 0 5000", "Clear Hash -button"}));
     // values taken show as the new defaults; "memory" splits 64 : 16
     struct Case {
         const char* commands;
@@ -263,19 +276,19 @@ TEST(XboardOptions, FeaturesAndSettings) {
     } cases[] = {
         {"option Hash=32\noption MultiPV=3\noption OwnBook=0\noption UCI_LimitStrength=1\noption UCI_Elo=1600\n"
          "option Skill Level=7\n",
-         strength({"Hash -spin 32 1 1024", "Eval Cache -spin 16 1 1024", "MultiPV -spin 3 1 64", "OwnBook -check 0",
-                   "Clear Hash -button"},
+         strength({"Hash -spin 32 1 65536", "Eval Cache -spin 16 1 1024", "MultiPV -spin 3 1 64", "OwnBook -check 0",
+                   "Move Overhead -spin 30 0 5000", "Clear Hash -button"},
                   "1", 1600, 7)},
         {"memory 40\noption Eval Cache=2\noption Clear Hash\n",
-         strength({"Hash -spin 32 1 1024", "Eval Cache -spin 2 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
-          "Clear Hash -button"})},
-        {"memory 20\n",
-         strength({"Hash -spin 16 1 1024", "Eval Cache -spin 4 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
-          "Clear Hash -button"})},
+         strength({"Hash -spin 32 1 65536", "Eval Cache -spin 2 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
+                   "Move Overhead -spin 30 0 5000", "Clear Hash -button"})},
+        {"memory 20\noption Move Overhead=250\n",
+         strength({"Hash -spin 16 1 65536", "Eval Cache -spin 4 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
+                   "Move Overhead -spin 250 0 5000", "Clear Hash -button"})},
         // blanks around the name and the value do not count
         {"option Hash = 8\noption  MultiPV =2 \noption Eval Cache= 4\noption  Clear Hash \n",
-         strength({"Hash -spin 8 1 1024", "Eval Cache -spin 4 1 1024", "MultiPV -spin 2 1 64", "OwnBook -check 1",
-          "Clear Hash -button"})},
+         strength({"Hash -spin 8 1 65536", "Eval Cache -spin 4 1 1024", "MultiPV -spin 2 1 64", "OwnBook -check 1",
+                   "Move Overhead -spin 30 0 5000", "Clear Hash -button"})},
     };
     for (const Case& c : cases) {
         out = w.run(std::string("xboard\n") + c.commands + "protover 2\n");
@@ -283,10 +296,10 @@ TEST(XboardOptions, FeaturesAndSettings) {
         EXPECT_FALSE(has(out, "Error")) << out;
     }
     // refused values are told and change nothing
-    const char* refused[] = {"option Hash=0",    "option Hash=1025", "option Hash=x",      "option Eval Cache",
-                             "option MultiPV=65", "option OwnBook=2", "option Threads=4",  "memory 1",
-                             "memory",            "memory x",         "option UCI_Elo=100", "option Skill Level=21",
-                             "option UCI_LimitStrength=yes"};
+    const char* refused[] = {"option Hash=0",     "option Hash=65537", "option Hash=x",     "option Eval Cache",
+                             "option MultiPV=65", "option OwnBook=2",  "option Threads=4",  "memory 1",
+                             "memory",            "memory x",          "option Eval Cache=1025", "option Move Overhead=5001",
+                             "option UCI_Elo=100", "option Skill Level=21", "option UCI_LimitStrength=yes"};
     std::string script = "xboard\n";
     for (const char* r : refused) script += std::string(r) + "\n";
     out = w.run(script + "protover 2\n");

@@ -241,11 +241,14 @@ TEST(TimeAllocation, UciKeepsAShrinkingMarginOfShortTimes) {
         EXPECT_EQ(ownTime, o.kept) << o.overhead << " " << o.time;
         EXPECT_EQ(oppTime, o.kept) << o.overhead << " " << o.time;
     }
-    // xboard's clocks keep their 100 ms, whatever the overhead
+    // xboard's clocks keep their 100 ms, or the overhead when it is more
     protocol = XBOARD;
-    setclocks({250, 250, 0, 0, 0});
-    allocatetime();
-    EXPECT_EQ(ownTime, 150);
+    for (const Overhead& o : {Overhead{30, 250, 150}, Overhead{180, 250, 70}, Overhead{300, 250, 0}}) {
+        moveoverhead = o.overhead;
+        setclocks({o.time, o.time, 0, 0, 0});
+        allocatetime();
+        EXPECT_EQ(ownTime, o.kept) << o.overhead;
+    }
     moveoverhead = 30;
     plytop = plystack;
 }

@@ -827,12 +827,26 @@ TEST(StartUp, FailedAllocations) {
     EXPECT_NE(r.out.find("Cannot allocate 1000 MB for the hash table \nError (no room): memory 2000\n"),
               std::string::npos)
         << r.out;
-    // in UCI, as an info string
-    r = s.transcript("uci\nsetoption name Hash value 1024\nisready\n", limit);
-    EXPECT_NE(r.out.find("\nuciok\ninfo string Cannot allocate 1024 MB for the hash table \nreadyok\n"),
+    // in UCI, as an info string; the options reach past settings.ini's 1024
+    r = s.transcript("uci\nsetoption name Hash value 65536\nisready\nuci\n", limit);
+    EXPECT_NE(r.out.find("\nuciok\ninfo string Cannot allocate 65536 MB for the hash table \nreadyok\n"),
               std::string::npos)
         << r.out;
+    EXPECT_NE(r.out.find("option name Hash type spin default 1 min 1 max 65536\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.status, 0);
+    r = s.transcript("xboard\noption Hash=4000\nmemory 100000\nprotover 2\n", limit);
+    EXPECT_NE(r.out.find("\nCannot allocate 4000 MB for the hash table \nError (no room): option Hash=4000\n"
+                         "Cannot allocate 50000 MB for the hash table \nError (no room): memory 100000\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("feature option=\"Hash -spin 1 1 65536\""), std::string::npos) << r.out;
+}
+
+// A table above settings.ini's limit, rounded up to a power of two.
+TEST(StartUp, HashBeyondTheSettingsLimit) {
+    Workdir s;
+    Transcript r = s.transcript("uci\nsetoption name Hash value 1025\nuci\nquit\n");
+    EXPECT_NE(r.out.find("option name Hash type spin default 2048 min 1 max 65536\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

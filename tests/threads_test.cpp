@@ -89,6 +89,28 @@ TEST_F(Threads, NodeLimitsHoldForEveryThreadCount) {
 // An exact entry deep enough cuts only as the table always allowed with one
 // thread; with several it also cuts wherever it bounds the window, but
 // never inside a wide window, whose line the thinking output shows.
+// A budget too short for helpers, or a search marked solo (pondering before
+// such a move), leaves them parked: the main thread searches as one thread
+// does, node for node.
+TEST_F(Threads, ShortBudgetsLeaveTheHelpersParked) {
+    struct Case { int64_t time; int solo; bool helped; };
+    const Case cases[] = {{HELPER_BUDGET - 1, 0, false}, {INT64_C(1) << 40, 1, false}, {HELPER_BUDGET, 0, true}};
+    uint64_t alone[3];
+    for (int threads : {1, 4}) {
+        ASSERT_TRUE(setthreads(threads));
+        for (int i = 0; i < 3; i++) {
+            hashclear();
+            ASSERT_TRUE(readfen(MIDDLEGAME));
+            limits.solo = cases[i].solo;
+            search(cases[i].time, 0, 5);
+            joinhelpers();
+            if (threads == 1) alone[i] = stats.nodes;
+            else if (cases[i].helped) EXPECT_GT(searchnodes(), stats.nodes) << i;
+            else EXPECT_EQ(searchnodes(), alone[i]) << i;
+        }
+    }
+}
+
 TEST_F(Threads, ExactEntriesCutAsBoundsWhenThreadsShareTheTable) {
     struct Case { int threads, depth, alpha, beta; bool cut; };
     const Case cases[] = {
@@ -96,7 +118,7 @@ TEST_F(Threads, ExactEntriesCutAsBoundsWhenThreadsShareTheTable) {
         {2, 4, 50, 51, true},  {2, 4, 10, 11, true},  {2, 4, -100, 100, false}, {2, 1, -100, 100, true},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(setthreads(c.threads));
+        searchers = c.threads;  // the threads of the search, not those started
         hashclear();
         ASSERT_TRUE(readfen(MIDDLEGAME));
         hashstore(BOUND_EXACT, 6, 30, 0, 0);
@@ -107,6 +129,7 @@ TEST_F(Threads, ExactEntriesCutAsBoundsWhenThreadsShareTheTable) {
         EXPECT_EQ(stats.nodes == 1 && score == 30, c.cut)
             << c.threads << " threads, depth " << c.depth << ", window " << c.alpha << ".." << c.beta;
     }
+    searchers = 1;
     nexttimecheck = 0;
 }
 

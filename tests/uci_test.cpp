@@ -84,7 +84,7 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
     std::string reply = s.until("uciok");
     EXPECT_TRUE(has(reply, "\nid name Orlek 091007 QV\nid author "));
     EXPECT_TRUE(has(reply,
-                    "option name Hash type spin default 1 min 1 max 1024\n"
+                    "option name Hash type spin default 1 min 1 max 65536\n"
                     "option name Eval Cache type spin default 1 min 1 max 1024\n"
                     "option name Ponder type check default false\n"
                     "option name OwnBook type check default true\n"
@@ -102,14 +102,14 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
                         "uciok\n"))
         << reply;
     const char* refused[] = {
-        "setoption name Hash value 0",     "setoption name Hash value 1025",  "setoption name Hash value two",
+        "setoption name Hash value 0",     "setoption name Hash value 65537", "setoption name Hash value two",
         "setoption name Hash",             "setoption name Eval Cache value -3", "setoption name OwnBook value yes",
         "setoption name MultiPV value 0",  "setoption name MultiPV value 65",
         "setoption name Threads value 0",  "setoption name Threads value 257", "setoption name Threads value x",
         "setoption name Ponderx value 4",  "setoption",                        "frobnicate now",
         "setoption name UCI_AnalyseMode value 1",
         "setoption name Move Overhead value -1", "setoption name Move Overhead value 5001",
-        "setoption name Move Overhead value 1.5",
+        "setoption name Move Overhead value 1.5", "setoption name Eval Cache value 1025",
         "setoption name UCI_LimitStrength value maybe", "setoption name UCI_Elo value 100",
         "setoption name UCI_Elo value 9000", "setoption name Skill Level value 21",
     };

@@ -50,10 +50,11 @@ static bool protover(const char*) {
     printf("feature smp=1\n");
     printf("feature memory=1\n");
     printf("feature exclude=1\n");
-    printf("feature option=\"Hash -spin %u 1 1024\"\n", hashsize / HASH_UNITS);
+    printf("feature option=\"Hash -spin %u 1 %d\"\n", unsigned(hashsize / HASH_UNITS), MAXHASHMB);
     printf("feature option=\"Eval Cache -spin %u 1 1024\"\n", ehashsize / EHASH_UNITS);
     printf("feature option=\"MultiPV -spin %d 1 %d\"\n", multipv, MAXMULTIPV);
     printf("feature option=\"OwnBook -check %d\"\n", int(ownbook));
+    printf("feature option=\"Move Overhead -spin %d 0 %d\"\n", int(moveoverhead), int(MAXOVERHEAD));
     printf("feature option=\"Clear Hash -button\"\n");
     printf("feature option=\"UCI_LimitStrength -check %d\"\n", limitstrength);
     printf("feature option=\"UCI_Elo -spin %d %d %d\"\n", strengthelo, MINELO, MAXELO);

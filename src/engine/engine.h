@@ -12,11 +12,23 @@ namespace orlek {
 // Start-up and logs
 // The sizing rule: slots for n mebibytes at `units` slots per mebibyte, or 0
 // (after printing the message) when n is outside 1..1024.
-uint32_t slotcount(int n, uint32_t units);
+uint64_t slotcount(int n, uint32_t units);
+// Slots for n mebibytes, n at least 1: the power of two at or above n units.
+constexpr uint64_t slotsfor(int n, uint32_t units) {
+    uint64_t slots = 1;
+    while (slots < uint64_t(n) * units) slots <<= 1;
+    return slots;
+}
 constexpr uint32_t HASH_UNITS = 65536, EHASH_UNITS = 131072;
-// Replaces a table by one of n mebibytes through `alloc`; on a bad size or a
-// failed allocation prints why, keeps the old table and returns false.
-bool resizetable(int n, uint32_t units, bool (*alloc)(uint32_t), const char* name);
+// UCI's Hash and xboard's memory reach further than settings.ini and the
+// "hashsize" command: as far as the table's 32-bit index does.
+constexpr int MAXHASHMB = 65536, MAXTABLEMB = 1024;
+using TableAlloc = bool (*)(uint64_t slots);
+// Replaces a table by one of `slots` (n mebibytes) through `alloc`; when
+// the allocation fails prints so, keeps the old table and returns false.
+bool placetable(uint64_t slots, int n, TableAlloc alloc, const char* name);
+// The same for n mebibytes by the sizing rule, which may refuse n first.
+bool resizetable(int n, uint32_t units, TableAlloc alloc, const char* name);
 // Sets the number of searching threads; on a count outside 1..MAXTHREADS
 // or a thread that cannot be started prints why and keeps the old count.
 bool threadcount(long long n);

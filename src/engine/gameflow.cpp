@@ -159,7 +159,12 @@ void engineturn() {
     // A mate or stalemate given is told at once, as one received is.
     if (!canmove()) return nomoveresult(incheck(side) ? INFINITE : 0);
     // The search leaves the root list in its own order for the move reader.
-    if (ponder && !book && std::abs(score) < MATE_BOUND) searchuntilinput(999999);
+    // Pondering before a move too short for helpers leaves them parked too.
+    if (ponder && !book && std::abs(score) < MATE_BOUND) {
+        limits.solo = moveTime < HELPER_BUDGET;
+        searchuntilinput(999999);
+        limits.solo = 0;
+    }
 }
 
 void hint() {

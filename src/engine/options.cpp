@@ -1,7 +1,8 @@
 // The engine's settings as both protocols offer them: the table sizes, the
-// book, the number of lines shown, clearing the tables. UCI's setoption and
+// book, the number of lines shown, the move overhead, clearing the tables. UCI's setoption and
 // xboard's option and memory commands come here with the value as text.
 #include <strings.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include "engine/engine.h"
@@ -36,14 +37,15 @@ static void reloadbook() {
     rootfilter = chosen;
 }
 
-// A size that does not change the slot count keeps the table as it is.
-static bool resize(int mb, uint32_t units, uint32_t current, bool (*alloc)(uint32_t), const char* name) {
-    if (slotcount(mb, units) == current) return true;
-    return resizetable(mb, units, alloc, name);
+// A size that does not change the slot count keeps the table as it is; the
+// caller has checked the range.
+static bool resize(int mb, uint32_t units, uint64_t current, TableAlloc alloc, const char* name) {
+    uint64_t slots = slotsfor(mb, units);
+    return slots == current || placetable(slots, mb, alloc, name);
 }
 
 bool sethashmb(int mb) {
-    uint32_t before = hashsize;
+    uint64_t before = hashsize;
     if (!resize(mb, HASH_UNITS, hashsize, hashalloc, "hash table")) return false;
     if (hashsize != before) reloadbook();
     return true;
@@ -60,8 +62,8 @@ void clearhash() {
 bool setmemory(int mb) {
     int total = settingshashmb + settingsehashmb;
     if (mb < 2 || total <= 0) return false;
-    auto part = [&](int share) { return int(std::min<long long>(std::max<long long>(1LL * mb * share / total, 1), 1024)); };
-    return sethashmb(part(settingshashmb)) && setehashmb(part(settingsehashmb));
+    auto part = [&](int share, int most) { return int(std::clamp<long long>(1LL * mb * share / total, 1, most)); };
+    return sethashmb(part(settingshashmb, MAXHASHMB)) && setehashmb(part(settingsehashmb, MAXTABLEMB));
 }
 
 // A whole decimal number within min..max.
@@ -93,10 +95,10 @@ const char* setengineoption(const char* name, const char* value, char* why, size
         return why;
     };
     if (!strcasecmp(name, "Hash")) {
-        if (!spinvalue(value, 1, 1024, n)) return tell(REFUSED, "1 to 1024");
+        if (!spinvalue(value, 1, MAXHASHMB, n)) return tell(REFUSED, "1 to 65536");
         if (!sethashmb(n)) return noroom();
     } else if (!strcasecmp(name, "Eval Cache")) {
-        if (!spinvalue(value, 1, 1024, n)) return tell(REFUSED, "1 to 1024");
+        if (!spinvalue(value, 1, MAXTABLEMB, n)) return tell(REFUSED, "1 to 1024");
         if (!setehashmb(n)) return noroom();
     } else if (!strcasecmp(name, "MultiPV")) {
         if (!spinvalue(value, 1, MAXMULTIPV, n)) return tell(REFUSED, "1 to 64");
@@ -104,6 +106,9 @@ const char* setengineoption(const char* name, const char* value, char* why, size
     } else if (!strcasecmp(name, "OwnBook")) {
         if (!checkvalue(value, n)) return tell(REFUSED, "true or false");
         ownbook = n;
+    } else if (!strcasecmp(name, "Move Overhead")) {
+        if (!spinvalue(value, 0, int(MAXOVERHEAD), n)) return tell(REFUSED, "0 to 5000");
+        moveoverhead = n;
     } else if (!strcasecmp(name, "UCI_LimitStrength")) {
         if (!checkvalue(value, n)) return tell(REFUSED, "true or false");
         limitstrength = n;

@@ -9,22 +9,23 @@
 
 namespace orlek {
 
-uint32_t slotcount(int n, uint32_t units) {
-    if (n < 1 || n > 1024) {
+uint64_t slotcount(int n, uint32_t units) {
+    if (n < 1 || n > MAXTABLEMB) {
         printf("Please choose value between 1 & 1024\n");
         return 0;
     }
-    uint32_t slots = 1;
-    while (slots < uint32_t(n) * units) slots <<= 1;
-    return slots;
+    return slotsfor(n, units);
 }
 
-bool resizetable(int n, uint32_t units, bool (*alloc)(uint32_t), const char* name) {
-    uint32_t slots = slotcount(n, units);
-    if (!slots) return false;
+bool placetable(uint64_t slots, int n, TableAlloc alloc, const char* name) {
     if (alloc(slots)) return true;
     printf("%sCannot allocate %d MB for the %s \n", protocol == UCI ? "info string " : "", n, name);
     return false;
+}
+
+bool resizetable(int n, uint32_t units, TableAlloc alloc, const char* name) {
+    uint64_t slots = slotcount(n, units);
+    return slots && placetable(slots, n, alloc, name);
 }
 
 bool threadcount(long long n) {

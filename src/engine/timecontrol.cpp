@@ -10,10 +10,11 @@ int64_t timemargin(int64_t time) { return std::max(std::min(ST_MARGIN, time / 5)
 
 int64_t moveoverhead = 30;
 
-// What is left of a clock at a search: 100 ms kept in hand, which a UCI
-// clock under half a second cannot spare; in UCI the move overhead first.
+// What is left of a clock at a search: 100 ms kept in hand, or in xboard the
+// move overhead when it is more; a UCI clock under half a second cannot
+// spare them, and there the move overhead comes off first.
 static int64_t left(int64_t clock) {
-    if (protocol != UCI) return std::max<int64_t>(clock - 100, 0);
+    if (protocol != UCI) return std::max<int64_t>(clock - std::max<int64_t>(100, moveoverhead), 0);
     clock = std::max<int64_t>(clock - moveoverhead, 0);
     return std::max<int64_t>(clock - timemargin(clock), 0);
 }

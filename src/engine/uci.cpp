@@ -173,7 +173,7 @@ void holdanswer() {
 void handshake(const char*) {
     printf("id name Orlek %s\n", VERSION);
     printf("id author the Orlek developers\n");
-    printf("option name Hash type spin default %u min 1 max 1024\n", hashsize / HASH_UNITS);
+    printf("option name Hash type spin default %u min 1 max %d\n", unsigned(hashsize / HASH_UNITS), MAXHASHMB);
     printf("option name Eval Cache type spin default %u min 1 max 1024\n", ehashsize / EHASH_UNITS);
     printf("option name Ponder type check default false\n");
     printf("option name OwnBook type check default %s\n", ownbook ? "true" : "false");
@@ -202,11 +202,6 @@ bool spinvalue(const char* name, const char* value, long long low, long long hig
 void threadsoption(const char* value) {
     long long n;
     if (spinvalue("Threads", value, 1, MAXTHREADS, n)) threadcount(n);
-}
-
-void overheadoption(const char* value) {
-    long long n;
-    if (spinvalue("Move Overhead", value, 0, MAXOVERHEAD, n)) moveoverhead = n;
 }
 
 void checkoption(const char* name, const char* value, bool* setting) {
@@ -241,8 +236,7 @@ void setoption(const char* text) {
         return setvariant(on);
     }
     if (!strcasecmp(name, "Threads")) return threadsoption(value);
-    if (!strcasecmp(name, "Move Overhead")) return overheadoption(value);
-    uint32_t size = hashsize;
+    uint64_t size = hashsize;
     char why[LINESIZE / 2];
     if (setengineoption(name, value, why, sizeof why)) {
         if (*why) infostring("%s", why);
@@ -547,6 +541,7 @@ bool go(const char* text) {
         running.timed = time != NO_LIMIT;
         running.budget = time;
         running.reserve = reserve;
+        limits.solo = running.timed && time < HELPER_BUDGET;  // the move it ponders for is short
         time = NO_LIMIT;
         reserve = 0;
     }

@@ -8,12 +8,12 @@ namespace orlek {
 EvalCacheEntry* evalcache;
 uint32_t ehashsize;
 
-bool evalcachealloc(uint32_t entries) {
+bool evalcachealloc(uint64_t entries) {
     auto* block = static_cast<EvalCacheEntry*>(tablealloc(size_t(entries) * sizeof(EvalCacheEntry)));
     if (!block) return false;
     std::free(evalcache);
     evalcache = block;
-    ehashsize = entries;
+    ehashsize = uint32_t(entries);
     clearevalcache();
     return true;
 }

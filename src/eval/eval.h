@@ -21,7 +21,7 @@ extern uint32_t ehashsize;  // slots, a power of two
 
 // Replaces the cache by one of `entries` slots (cleared); keeps the old
 // cache and returns false when the allocation fails.
-bool evalcachealloc(uint32_t entries);
+bool evalcachealloc(uint64_t entries);
 // The current position's slot. With black to move both key halves are
 // complemented, which undoes the key's own complement: both sides to move of
 // one placement share the slot (it holds white's view).

@@ -13,7 +13,7 @@ bool noroom() {
            plytop >= plystack + PLYSTACK_SIZE - 1;
 }
 
-uint64_t clockinterval() { return searchthreads() > 1 ? 1024 : 4096; }
+uint64_t clockinterval() { return searchers > 1 ? 1024 : 4096; }
 
 bool timeup() {
     if (helperthread) return helpercheck();
@@ -26,8 +26,8 @@ bool timeup() {
         }
         // The other threads spend the nodes left as fast as this one; their
         // counts come in steps, which bound the steps here too.
-        uint64_t left = (nodelimit - n) / uint64_t(searchthreads());
-        nexttimecheck = std::min(nexttimecheck, stats.nodes + (searchthreads() > 1 ? std::max(left, nodestep()) : left));
+        uint64_t left = (nodelimit - n) / uint64_t(searchers);
+        nexttimecheck = std::min(nexttimecheck, stats.nodes + (searchers > 1 ? std::max(left, nodestep()) : left));
     }
     if (nowms() <= deadline) {
         if (!inputstop()) return false;
@@ -174,7 +174,7 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
                 // on its path, deeper than its own search.
                 bool exactcut = bound == BOUND_EXACT &&
                                 ((depth == 1 && alpha <= score && score <= beta) ||
-                                 (searchthreads() > 1 && (score <= alpha || score >= beta)));
+                                 (searchers > 1 && (score <= alpha || score >= beta)));
                 bool cut = fifty < 99 && ((bound == BOUND_UPPER && score <= alpha) ||
                                           (bound == BOUND_LOWER && score >= beta) || exactcut);
                 if (cut) {

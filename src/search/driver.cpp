@@ -278,7 +278,7 @@ void printsearchstats(int legal) {
     printf("reduction: %7" PRIu64 "\nnmp %7" PRIu64 " dta %7" PRIu64 " fut %7" PRIu64 " xfu %7" PRIu64 " raz %7" PRIu64
            " his %7" PRIu64 " res %7" PRIu64 "\n",
            s.his + s.nmp + s.fut + s.xfu + s.dta + s.raz, s.nmp, s.dta, s.fut, s.xfu, s.raz, s.his, s.res);
-    printf("hash: %3" PRIu64 "%% %3" PRIu64 "%%\n", uint64_t(hashfill()) * 100 / hashsize,
+    printf("hash: %3" PRIu64 "%% %3" PRIu64 "%%\n", hashfill() * 100 / hashsize,
            (s.probes - s.misses) * 100 / s.probes);
     printf("material: W %2d %1d B %2d %1d\n", material[WHITE], piececount[WHITE_PAWN], material[BLACK],
            piececount[BLACK_PAWN]);
@@ -314,16 +314,19 @@ static void rootmovestarts(const Move& m, int alpha) {
     searchoutput().rootmove(m, int(&m - movestart[0]) + 1, int(movestart[1] - movestart[0]), alpha, elapsed);
 }
 
-// A later line may outscore an earlier one (the first line's search saw
-// that move through a null window only): then the lines again, best first.
+// A later line may outscore the first (whose search saw that move through a
+// null window only): the lines go best first, and are all shown again when
+// the first has changed, else lines 2 .. k follow the first, shown already.
 // The next depth tries the lines' moves first, in this order.
 static void ranklines(Move*& bestslot, int k) {
     auto better = [](const PvLine& a, const PvLine& b) { return a.score > b.score; };
+    int from = 1;
     if (!std::is_sorted(pvlines, pvlines + k, better)) {
         std::stable_sort(pvlines, pvlines + k, better);
-        for (int i = 0; i < k; i++) thinkingline(pvlines[i], i + 1);
         bestmove = pvlines[0].moves[0];
+        from = 0;
     }
+    for (int i = from; i < k; i++) thinkingline(pvlines[i], i + 1);
     for (int i = 0; i < k; i++) findroot(pvlines[i].moves[0])->score = 10000000 - i;
     bestslot = findroot(bestmove);
 }
@@ -382,7 +385,6 @@ static bool morelines(Move*& bestslot, int legal, bool known) {
     if (!stopsearch && found < k && low > -INFINITE) found = sweep(k, -INFINITE);
     rootbeta = windowtop;
     if (stopsearch || found < k) return false;
-    for (int i = 1; i < k; i++) thinkingline(pvlines[i], i + 1);
     ranklines(bestslot, k);
     return true;
 }
@@ -640,7 +642,7 @@ static int finish(SearchRun& r) {
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     SearchRun r;
     if (!setup(r, moveTime, reserveTime, maxDepth)) return r.result;
-    starthelpers(iterdepth, maxDepth);
+    starthelpers(iterdepth, maxDepth, limits.solo || moveTime < HELPER_BUDGET);
     while (iterdepth <= maxDepth && !limits.halted) {
         if (iterate(r)) break;
         if (stopsearch && mustend(r)) break;

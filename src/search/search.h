@@ -54,19 +54,21 @@ inline void ttwrite(TtSlot& s, const TtEntry& e) {
 }
 
 extern TtSlot* hashtable;
-extern uint32_t hashsize;  // slots, a power of two
+extern uint64_t hashsize;  // slots, a power of two: at most 2^32, all the index reaches
 extern uint8_t hashage;
 // Stores into empty slots (info 0) by this thread; the figure printed is
 // hashfill(), which adds the other threads' counts.
-extern constinit thread_local uint32_t hashfilled;
-uint32_t hashfill();
+extern constinit thread_local uint64_t hashfilled;
+uint64_t hashfill();
 
 // A block for a large table (the transposition table, the evaluation
-// cache), released with std::free; nullptr when the memory is not there.
+// cache), released with std::free; nullptr when the memory is not there,
+// or the machine has less: clearing it would make the system swap or end
+// the program.
 void* tablealloc(size_t bytes);
 // Replaces the table by one of `entries` slots (cleared); keeps the old
 // table and returns false when the allocation fails.
-bool hashalloc(uint32_t entries);
+bool hashalloc(uint64_t entries);
 void hashfree();
 // The first slot of the bucket of `key`, by default the current position's.
 inline TtSlot* hashbucket(const HashKey& key = positionkey) { return hashtable + (key.lo & (hashsize - 2)); }
@@ -89,7 +91,7 @@ int hashscore(const TtEntry& e);  // the entry's score seen from the current ply
 void hashtouch();
 void hashnewage();
 void hashclear();
-uint32_t hashused();
+uint64_t hashused();
 // Per mille of the table that the searches of the current age have filled,
 // from a sample of its first 1000 slots (book marks do not count).
 uint32_t hashagefill();
@@ -153,7 +155,12 @@ struct SearchLimits {
     int mate;        // stop once a mate in this many moves is found
     int halted;      // set from outside: stop at once, without the reserve
     int64_t started;  // when the next search's time began, if before its call
+    int solo;         // the main thread searches alone (pondering before a short move)
 };
+// A search of less time runs on the main thread alone: waking, stopping and
+// parking helpers costs tens of milliseconds on a busy machine, more than a
+// short budget can spare, and they would find little in it.
+constexpr int64_t HELPER_BUDGET = 200;
 extern SearchLimits limits;
 // The running (or last) search was stopped by input before its time was up.
 extern int interrupted;
@@ -217,7 +224,12 @@ int searchthreads();
 // Starts or ends helper threads between searches; false, with the count
 // unchanged, when a thread cannot be started.
 bool setthreads(int n);
-void starthelpers(int startdepth, int maxdepth);
+// Wakes the helpers for the main thread's search, or with `solo` leaves them
+// parked and the search to the main thread; sets `searchers`.
+void starthelpers(int startdepth, int maxdepth, bool solo);
+// The threads of the running (or last) search: 1 when the main thread
+// searches alone. Helpers read it; it changes only while they are parked.
+extern int searchers;
 // Tells the helpers that the search has ended and returns at once: they
 // wind down while the move goes out.
 void stophelpers();

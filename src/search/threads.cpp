@@ -15,6 +15,7 @@
 namespace orlek {
 
 constinit thread_local int helperthread;  // per thread
+int searchers = 1;
 
 namespace {
 
@@ -30,7 +31,7 @@ struct Helper {
     // Published while it searches (read by the main thread for its counts);
     // the line of their own keeps the other helpers' writes off it.
     alignas(64) std::atomic<uint64_t> nodes;
-    std::atomic<uint32_t> filled;
+    std::atomic<uint64_t> filled;
     // Its last completed iteration: move << 32 | (score + 32768) << 8 | depth.
     std::atomic<uint64_t> completed;
 };
@@ -197,8 +198,22 @@ bool setthreads(int n) {
     return true;
 }
 
-void starthelpers(int startdepth, int maxdepth) {
-    if (!helpercount) return;
+// Their counts of the last search go; the search's own come in as they
+// search.
+static void clearcounts() {
+    std::lock_guard<std::mutex> l(poollock);
+    for (int i = 0; i < helpercount; i++) {
+        helpers[i]->nodes.store(0, std::memory_order_relaxed);
+        helpers[i]->filled.store(0, std::memory_order_relaxed);
+        helpers[i]->completed.store(0, std::memory_order_relaxed);
+        helpers[i]->total = SearchStats{};
+    }
+}
+
+void starthelpers(int startdepth, int maxdepth, bool solo) {
+    clearcounts();
+    searchers = solo ? 1 : helpercount + 1;
+    if (searchers == 1) return;
     saveposition(root.position);
     root.recordcount = int(plytop - plystack) + 1;
     std::memcpy(root.records, plystack, sizeof(PlyRecord) * size_t(root.recordcount));
@@ -209,11 +224,6 @@ void starthelpers(int startdepth, int maxdepth) {
     root.startdepth = startdepth;
     root.maxdepth = maxdepth;
     root.nodelimit = nodelimit;
-    for (int i = 0; i < helpercount; i++) {
-        helpers[i]->nodes.store(0, std::memory_order_relaxed);
-        helpers[i]->filled.store(0, std::memory_order_relaxed);
-        helpers[i]->completed.store(0, std::memory_order_relaxed);
-    }
     stopflag.store(0, std::memory_order_relaxed);
     {
         std::lock_guard<std::mutex> l(poollock);
@@ -237,7 +247,7 @@ void joinhelpers() {
     for (int i = 0; i < helpercount; i++) hashfilled += helpers[i]->filled.exchange(0, std::memory_order_relaxed);
 }
 
-uint64_t nodestep() { return std::clamp<uint64_t>(nodelimit / (8 * uint64_t(searchthreads())), 16, HELPER_CHECK); }
+uint64_t nodestep() { return std::clamp<uint64_t>(nodelimit / (8 * uint64_t(searchers)), 16, HELPER_CHECK); }
 
 // Under a node limit each helper also stops by itself once the threads
 // together have spent it: the main thread may be slow to notice on a busy
@@ -270,8 +280,8 @@ uint64_t searchnodes() {
     return n;
 }
 
-uint32_t hashfill() {
-    uint32_t n = hashfilled;
+uint64_t hashfill() {
+    uint64_t n = hashfilled;
     for (int i = 0; i < helpercount; i++) n += helpers[i]->filled.load(std::memory_order_relaxed);
     return n;
 }

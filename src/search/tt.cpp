@@ -1,5 +1,6 @@
 // Transposition table: two-entry buckets addressed by the key's index half.
 #include <sys/mman.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -8,9 +9,9 @@
 namespace orlek {
 
 TtSlot* hashtable;
-uint32_t hashsize;
+uint64_t hashsize;
 uint8_t hashage;
-constinit thread_local uint32_t hashfilled;  // per thread
+constinit thread_local uint64_t hashfilled;  // per thread
 
 // Tables of 2 MB and more start on a 2 MB boundary and ask for huge pages,
 // which spares the probes most of their page-table misses; smaller ones
@@ -19,6 +20,8 @@ void* tablealloc(size_t bytes) {
     constexpr size_t HUGE_PAGE = size_t(2) << 20;
     const size_t align = bytes >= HUGE_PAGE ? HUGE_PAGE : 64;
     bytes = (bytes + align - 1) / align * align;
+    const long pages = sysconf(_SC_PHYS_PAGES), pagesize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pagesize > 0 && bytes / size_t(pagesize) > size_t(pages)) return nullptr;
     void* block = std::aligned_alloc(align, bytes);
 #ifdef MADV_HUGEPAGE
     if (block && align == HUGE_PAGE) madvise(block, bytes, MADV_HUGEPAGE);
@@ -26,7 +29,7 @@ void* tablealloc(size_t bytes) {
     return block;
 }
 
-bool hashalloc(uint32_t entries) {
+bool hashalloc(uint64_t entries) {
     joinhelpers();
     auto* block = static_cast<TtSlot*>(tablealloc(size_t(entries) * sizeof(TtSlot)));
     if (!block) return false;
@@ -79,6 +82,9 @@ void hashtouch() {
     for (int i = 0; i < 2; i++) {
         TtEntry e = ttread(b[i]);
         if (e.lock != positionkey.hi) continue;
+        // An entry of this age already is left unwritten: the other threads
+        // keep their copies of its line.
+        if (ttage(e) == hashage) return;
         e.info = (e.info & ~0xFF00u) | uint32_t(hashage) << 8;
         ttwrite(b[i], e);
         return;
@@ -96,14 +102,14 @@ void hashclear() {
     hashfilled = 0;
 }
 
-uint32_t hashused() {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < hashsize; i++) n += ttread(hashtable[i]).lock != 0;
+uint64_t hashused() {
+    uint64_t n = 0;
+    for (uint64_t i = 0; i < hashsize; i++) n += ttread(hashtable[i]).lock != 0;
     return n;
 }
 
 uint32_t hashagefill() {
-    const uint32_t sample = std::min<uint32_t>(1000, hashsize);
+    const uint32_t sample = uint32_t(std::min<uint64_t>(1000, hashsize));
     uint32_t n = 0;
     for (uint32_t i = 0; i < sample; i++) {
         TtEntry e = ttread(hashtable[i]);

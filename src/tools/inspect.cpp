@@ -1,6 +1,7 @@
 // Small printouts of internal state: the root list with its ordering data,
 // the history table, the table's fill, the key, the piece-square tables and
 // a fixed pawn ending.
+#include <cinttypes>
 #include <cstdio>
 #include "engine/engine.h"
 #include "eval/eval.h"
@@ -56,7 +57,7 @@ void printhistory() {
     printf("\n");
 }
 
-void printtally() { printf("%d\n", int(hashused())); }
+void printtally() { printf("%" PRIu64 "\n", hashused()); }
 
 void printhash() { printf("%u\n", computekey().lo); }
 
