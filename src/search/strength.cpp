@@ -26,8 +26,8 @@ struct StrengthPoint {
     int margin;  // no line further below the best is played
 };
 constexpr StrengthPoint POINTS[] = {
-    {1350, 4, 12000, 51, 131}, {1500, 5, 18000, 40, 109}, {1650, 6, 36000, 29, 84},
-    {1800, 8, 130000, 17, 56}, {1850, 10, 400000, 8, 40},
+    {1350, 4, 12000, 80, 180}, {1500, 4, 12000, 51, 131}, {1650, 6, 36000, 29, 84},
+    {1800, 7, 90000, 20, 62},  {1850, 8, 160000, 16, 52},
 };
 constexpr int STRENGTHLINES = 4;
 
