@@ -8,13 +8,14 @@
 # a 95% margin, and any game lost on time or left unfinished.
 #
 #   bench/strengthmatch.sh ENGINE SOURCE_DIR GAMES PAIR...
-#   taskset -c 10-13 bench/strengthmatch.sh build/orlek . 60 1350:1350 2000:2000 full:2850
+#   taskset -c 10-13 bench/strengthmatch.sh build/orlek . 70 1350:1350 1650:1650 full:1850
 #
 # Environment: TC and INC (default 5 s + 0.05 s), INSTANCES (default 4),
-# KEEP=dir keeps every game's folder. ENGINE_UCI=1 speaks UCI to the
-# engine. Another opponent than Stockfish (a link of a chain of references):
-# OPPONENT (a command), OPPONENT_UCI=0 for an xboard one, OPPONENT_OPTIONS
-# its options (default the limit at the pair's second Elo).
+# KEEP=dir keeps every game's folder; with GAMES 0 the script only sums up
+# the games kept there (a run that was cut short). ENGINE_UCI=1 speaks UCI
+# to the engine. Another opponent than Stockfish: OPPONENT (a command),
+# OPPONENT_UCI=0 for an xboard one, OPPONENT_OPTIONS its options (default
+# the limit at the pair's second Elo).
 set -u
 export PATH="/usr/games:$PATH"
 # A path to a program is taken from here, as xboard starts it in its folder.
