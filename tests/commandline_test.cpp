@@ -49,8 +49,8 @@ Outcome runwith(const orlektest::Workdir& w, std::vector<const char*> args) {
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAnythingElseIsRefused) {
-    const std::string usage = "Usage: orlek [--help | --version]\n";
-    const std::string refusal = "orlek: takes no arguments but --help and --version (see orlek --help)\n";
+    const std::string usage = "Usage: orlek [--help | --version | bench]\n";
+    const std::string refusal = "orlek: takes no arguments but --help, --version and bench (see orlek --help)\n";
     struct Case {
         std::vector<const char*> args;
         int status;
@@ -64,6 +64,7 @@ TEST(CommandLine, HelpAndVersionAnswerAnythingElseIsRefused) {
         {{""}, 2, "", refusal},
         {{"--help", "--version"}, 2, "", refusal},
         {{"--version", "x"}, 2, "", refusal},
+        {{"bench", "8"}, 2, "", refusal},
     };
     for (const Case& c : cases) {
         orlektest::Workdir w(nullptr);
@@ -84,7 +85,7 @@ TEST(CommandLine, UsageTellsTheWorkingFolderAndTheCommands) {
     orlektest::Workdir w(nullptr);
     Outcome r = runwith(w, {"--help"});
     for (const char* text : {"chess engine", "folder it is started in", "settings.ini", "obook.txt",
-                             "blunders.epd", "Type \"help\""})
+                             "blunders.epd", "Type \"help\"", "orlek bench"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text << " missing from\n" << r.out;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;

@@ -14,6 +14,7 @@ TEST(Help, AnsweredAtOnceInLinesThatFitATerminal) {
     s.send("xboard\nhelp\n");
     ASSERT_NE(s.waitfor(last, 0, 10000), std::string::npos) << "no flushed help:\n" << s.out();
     EXPECT_EQ(s.out().find("Error"), std::string::npos) << s.out();
+    EXPECT_NE(s.out().find("\n  ?                   move now\n"), std::string::npos) << s.out();
     std::istringstream lines(s.out());
     for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
 }

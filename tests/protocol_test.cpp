@@ -319,7 +319,7 @@ TEST(Protocol, OverlongLinesAreRefusedWhole) {
     EXPECT_EQ(r.out, "\nError (line too long):                 ...\npong 2\n");
     // nor when a NUL byte in it hides its length
     r = play("xboard\n" + std::string(1, '\0') + std::string(300, ' ') + "quit\nping 3\n");
-    EXPECT_EQ(r.out, "\nError (line too long): ...\npong 3\n");
+    EXPECT_EQ(r.out, "\nError (NUL byte in line): \\0" + std::string(72, ' ') + "...\npong 3\n");
     // 254 characters fit, whatever ends the line; 255 do not
     const std::string fits = "ping 3" + std::string(248, ' '), over = fits + " ";
     for (const char* end : {"\n", "\r\n"}) {
@@ -427,17 +427,28 @@ TEST(GameFlow, LinesThatEndTheEnginesTurnCancelItsMove) {
         EXPECT_EQ(r.status, 0) << (line ? line : "end of input");
         EXPECT_EQ(r.out.find("\nmove "), std::string::npos) << (line ? line : "end of input") << r.out;
     }
+    // Any other line lets the engine move first, written alone or with
+    // others; a take-back line written with it still cancels the move.
     const char* moving[] = {"time 5000", "otim 5000", "ping 3", "post", "hint", "?", "hello", "exit", "."};
     for (const char* line : moving) {
-        Thinking t;
-        ASSERT_NE(t.at, std::string::npos) << t.s.out();
-        t.s.send(std::string(line) + "\nforce\nping 1\n");
-        size_t pong = t.s.waitfor("pong 1\n", t.at, 5000);
-        ASSERT_NE(pong, std::string::npos) << line << t.s.out();
-        size_t move = t.s.out().find("\nmove ", t.at);
-        EXPECT_LT(move, pong) << line << t.s.out();
-        if (!strcmp(line, "ping 3")) {
-            EXPECT_LT(move, t.s.out().find("pong 3\n", t.at)) << t.s.out();
+        for (const char* after : {"", "\nforce\nping 1"}) {
+            Thinking t;
+            ASSERT_NE(t.at, std::string::npos) << t.s.out();
+            t.s.send(std::string(line) + after + "\n");
+            if (!*after) {
+                ASSERT_NE(t.s.waitfor("\nmove ", t.at, 5000), std::string::npos) << line << t.s.out();
+                t.s.send("force\nping 1\n");
+            }
+            size_t pong = t.s.waitfor("pong 1\n", t.at, 5000);
+            ASSERT_NE(pong, std::string::npos) << line << t.s.out();
+            size_t move = t.s.out().find("\nmove ", t.at);
+            if (*after)
+                EXPECT_EQ(move, std::string::npos) << line << t.s.out();
+            else
+                EXPECT_LT(move, pong) << line << t.s.out();
+            if (!strcmp(line, "ping 3")) {
+                EXPECT_LT(t.s.out().find("pong 3\n", t.at), pong) << t.s.out();
+            }
         }
     }
 }
@@ -707,8 +718,9 @@ std::string firstpvmove(const std::string& out, size_t at) {
     return "";
 }
 
-// Analysis as xboard drives it: every line stops the search, and a new one
-// starts on the position as it then stands, until "exit".
+// Analysis as xboard drives it: every line but "." and "ping" stops the
+// search, and a new one starts on the position as it then stands, until
+// "exit". "." is answered in place, during the search or after its end.
 TEST(GameFlow, AnalysisFollowsTheGameUntilExit) {
     Workdir w;
     orlektest::Session s(w);
@@ -724,16 +736,20 @@ TEST(GameFlow, AnalysisFollowsTheGameUntilExit) {
         for (int i = 0; i < 400 && (move = firstpvmove(s.out(), at)).empty(); i++) s.idle(50);
         return move;
     };
+    auto dot = [&] {
+        size_t from = s.out().size();
+        s.send(".\n");
+        EXPECT_NE(s.waitfor("\nstat01: ", from - 1), std::string::npos) << s.out().substr(from);
+        EXPECT_EQ(s.out().find(header, at + 1), std::string::npos) << s.out().substr(at);
+    };
     auto rank = [](const std::string& move) { return move.empty() ? '?' : move.back(); };
     s.send("xboard\npost\n");
     std::string move = step("analyze");
     EXPECT_TRUE(rank(move) == '3' || rank(move) == '4') << move;  // a white move
-    move = step(".");
-    EXPECT_TRUE(rank(move) == '3' || rank(move) == '4') << move;
+    dot();
     move = step("e2e4");
     EXPECT_TRUE(rank(move) == '5' || rank(move) == '6') << move;  // black's answer
-    move = step(".");
-    EXPECT_TRUE(rank(move) == '5' || rank(move) == '6') << move;
+    dot();
     move = step("undo");
     EXPECT_TRUE(rank(move) == '3' || rank(move) == '4') << move;
     // "new" does not make the engine play black
@@ -741,13 +757,14 @@ TEST(GameFlow, AnalysisFollowsTheGameUntilExit) {
     EXPECT_TRUE(rank(move) == '3' || rank(move) == '4') << move;
     move = step("e2e4");
     EXPECT_TRUE(rank(move) == '5' || rank(move) == '6') << move;
-    // a mate in one ends the search by itself; only the next line starts
-    // another
+    // a mate in one ends the search by itself; only the next line but "."
+    // starts another
     step("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -");
     EXPECT_NE(s.waitfor("  9999 ", at), std::string::npos) << s.out().substr(at);
     s.idle(500);
     EXPECT_EQ(s.out().find(header, at + 1), std::string::npos) << s.out().substr(at);
-    step(".");
+    dot();
+    step("post");
     EXPECT_NE(s.waitfor("  9999 ", at), std::string::npos) << s.out().substr(at);
     s.send("exit\nping 1\n");
     size_t pong = s.waitfor("pong 1\n", at);

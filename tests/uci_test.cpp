@@ -392,7 +392,9 @@ TEST(Uci, MateScoresInMovesAndPositionsWithoutMoves) {
         s.until("info depth 0");
         EXPECT_TRUE(s.quiet(300));
         s.send("stop");
-        EXPECT_EQ(s.until("bestmove"), "bestmove 0000\n");
+        reply = s.until("bestmove");
+        EXPECT_EQ(reply.rfind("info nodes 0 nps 0 time ", 0), 0u) << reply;
+        EXPECT_EQ(reply.substr(reply.find('\n')), "\nbestmove 0000\n") << reply;
     }
     EXPECT_EQ(s.finish(), 0);
 }
@@ -693,6 +695,50 @@ TEST(Uci, TheBookAnswersAfterAnAnalysisOfItsPositions) {
         EXPECT_TRUE(has(reply, "info string book ( e5=0 )\nbestmove e7e5\n")) << position << "\n" << reply;
     }
     EXPECT_EQ(s.finish(), 0);
+}
+
+// "go perft" counts move paths as perft tools read them: each root move's
+// count, then the total, and no search or answer.
+TEST(Uci, GoPerftPrintsEachMovesCountAndTheTotal) {
+    struct Case {
+        const char* position;
+        int depth, moves;
+        const char* first;  // one root move's line
+        long long total;
+    } cases[] = {
+        {"startpos", 3, 20, "\ne2e4: 600\n", 8902},
+        {"fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2, 48, "\ne1g1: 43\n", 2039},
+        {"startpos moves e2e4", 1, 20, "\ne7e5: 1\n", 20},
+    };
+    Workdir w;
+    for (const Case& c : cases) {
+        std::string out = w.run("uci\nposition " + std::string(c.position) + "\nisready\ngo perft " +
+                                std::to_string(c.depth) + "\nisready\n");
+        std::string counts = out.substr(out.find("readyok\n") + 7);
+        EXPECT_TRUE(has(counts, c.first)) << counts;
+        EXPECT_TRUE(has(counts, "\n\nNodes searched: " + std::to_string(c.total) + "\n\nreadyok\n")) << counts;
+        int lines = 0;
+        for (size_t at = counts.find(": "); at != std::string::npos; at = counts.find(": ", at + 1)) lines++;
+        EXPECT_EQ(lines, c.moves + 1) << counts;
+        EXPECT_FALSE(has(counts, "bestmove") || has(counts, "info")) << counts;
+    }
+}
+
+// A search ends with its totals, for a front end that checks a node limit;
+// the book is named only where it has moves.
+TEST(Uci, TotalsAfterEverySearchAndTheBookOnlyWithMoves) {
+    Workdir w;
+    w.write("obook.txt", "e2e4 e7e5 g1f3\n");
+    std::string out = w.run("uci\nposition startpos moves d2d4\ngo nodes 5000\n");
+    EXPECT_FALSE(has(out, "info string book")) << out;
+    std::string totals = lastline(out, "info nodes ");
+    long long nodes = 0, nps = 0, time = -1;
+    ASSERT_EQ(sscanf(totals.c_str(), "info nodes %lld nps %lld time %lld", &nodes, &nps, &time), 3) << out;
+    EXPECT_GE(nodes, 5000);
+    EXPECT_LT(nodes, 5000 + 4096);
+    EXPECT_TRUE(has(out, totals + "\nbestmove ")) << out;
+    out = w.run("uci\nposition startpos\ngo wtime 10000 btime 10000\n");
+    EXPECT_TRUE(has(out, "\ninfo string book ( e4=0 )\nbestmove e2e4\n")) << out;
 }
 
 }  // namespace

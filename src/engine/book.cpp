@@ -50,7 +50,7 @@ static void reportbadmove(const char* text) {
     printmovelist();
     printf("\n");
     fflush(stdout);
-    getchar();
+    takechar();
 }
 
 // Plays one opening line from the start position, marks every position on

@@ -1,8 +1,5 @@
 // The command loop: reads the front end's lines, runs commands in the order
 // of the table below, and reads everything else as a move.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -268,6 +265,13 @@ static bool sd(const char* line) {
     return true;
 }
 
+// xboard's edit mode is not spoken (setboard is): refused as an unknown
+// word, though it takes the turn away all the same.
+static bool edit(const char*) {
+    replyerror("unknown command", "edit", "");
+    return true;
+}
+
 static bool go(const char*) {
     engineSide = side;
     return true;
@@ -340,38 +344,111 @@ bool withline(const char* line) {
     return true;
 }
 
+// Each command with what it does when it arrives during the engine's own
+// search, and during analysis or pondering. Any line stops the engine's own
+// search (the front end's "?" moves at once); those that take the turn away
+// also cancel its move (GNOME Chess's take-back sends "force" and "undo"
+// while the engine thinks), and a ping is answered after the move. Analysis
+// and pondering answer "." and "ping" in place and search on; any other
+// line stops them.
 struct Command {
     const char* word;
     Handler run;
+    DuringSearch own = PLAYS, analysis = PLAYS;
 };
 
 static constexpr Command COMMANDS[] = {
-    {"time", timecommand},         {"otim", otim},                {"new", newcommand},
-    {"quit", quit},                {"q", quit},                   {"exit", call<exitanalysis>},
-    {"force", force},              {"white", white},              {"black", black},
-    {"st", st},                    {"sd", sd},                    {"go", go},
-    {"g", go},                     {"?", ignored},                {".", ignored},
-    {"result", force},             {"xboard", xboard},            {"hint", call<hint>},
-    {"analyze", call<analyze>},    {"undo", undo},                {"remove", removecommand},
-    {"post", post},                {"nopost", nopost},           {"protover", protover},
-    {"ping", ping},                {"computer", ignored},         {"random", ignored},
-    {"accepted", ignored},         {"level", level},              {"hard", hard},
-    {"easy", easy},                {"eval", call<evalreport>},    {"e", call<evalreport>},
-    {"d", call<showposition>},     {"setboard", setboard},        {"flip", call<flipposition>},
-    {"bench", call<bench>},        {"list", call<listmoves>},     {"perft", perftdepth},
-    {"hist", call<printhistory>},  {"tally", call<printtally>},   {"hash", call<printhash>},
-    {"hashsize", hashsizecommand}, {"ehashsize", ehashsizecommand}, {"runsuite", withline<runsuitecommand>},
-    {"stress", call<stress>},      {"test", call<fliptest>},      {"pst", call<printpst>},
-    {"name", name},                {"self", self},                {"help", call<help>},
-    {"variant", variant},          {"uci", ucicommand},           {"bk", call<showbookmoves>},
-    {"option", option},            {"memory", memory},            {"exclude", exclude},
-    {"include", include},          {"cores", cores},              {"depth", sd},
+    {"time", timecommand},
+    {"otim", otim},
+    {"new", newcommand, CANCELS},
+    {"quit", quit, CANCELS},
+    {"q", quit, CANCELS},
+    {"exit", call<exitanalysis>},
+    {"force", force, CANCELS},
+    {"white", white, CANCELS},
+    {"black", black, CANCELS},
+    {"st", st},
+    {"sd", sd},
+    {"go", go},
+    {"g", go},
+    {"?", ignored},
+    {".", ignored, PLAYS, ANSWERED},
+    {"result", force, CANCELS},
+    {"xboard", xboard},
+    {"hint", call<hint>},
+    {"analyze", call<analyze>, CANCELS},
+    {"undo", undo, CANCELS},
+    {"remove", removecommand, CANCELS},
+    {"post", post},
+    {"nopost", nopost},
+    {"protover", protover},
+    {"ping", ping, PLAYS, ANSWERED},
+    {"computer", ignored},
+    {"random", ignored},
+    {"accepted", ignored},
+    {"level", level},
+    {"hard", hard},
+    {"easy", easy},
+    {"eval", call<evalreport>},
+    {"e", call<evalreport>},
+    {"d", call<showposition>},
+    {"setboard", setboard, CANCELS},
+    {"edit", edit, CANCELS},
+    {"flip", call<flipposition>},
+    {"bench", call<bench>},
+    {"list", call<listmoves>},
+    {"perft", perftdepth},
+    {"hist", call<printhistory>},
+    {"tally", call<printtally>},
+    {"hash", call<printhash>},
+    {"hashsize", hashsizecommand},
+    {"ehashsize", ehashsizecommand},
+    {"runsuite", withline<runsuitecommand>},
+    {"stress", call<stress>},
+    {"test", call<fliptest>},
+    {"pst", call<printpst>},
+    {"name", name},
+    {"self", self},
+    {"help", call<help>},
+    {"variant", variant},
+    {"uci", ucicommand},
+    {"bk", call<showbookmoves>},
+    {"option", option},
+    {"memory", memory},
+    {"exclude", exclude},
+    {"include", include},
+    {"cores", cores},
+    {"depth", sd},
     // UCI words that no xboard command shares: the front end speaks UCI.
-    {"setoption", ucicommand},     {"isready", ucicommand},
+    {"setoption", ucicommand},
+    {"isready", ucicommand},
     // Protocol commands of no use here, accepted without a reply.
-    {"rejected", ignored},         {"draw", ignored},             {"ics", ignored},
+    {"rejected", ignored},
+    {"draw", ignored},
+    {"ics", ignored},
     {"rating", ignored},
 };
+
+// The command a line begins with, or nullptr for a move.
+static const Command* findcommand(const char* line) {
+    char word[256];
+    if (sscanf(line, "%255s", word) != 1) return nullptr;
+    for (const Command& c : COMMANDS)
+        if (strcmp(word, c.word) == 0) return &c;
+    return nullptr;
+}
+
+static int kindof(const char* line, bool analysing) {
+    const Command* c = findcommand(line);
+    return !c ? PLAYS : analysing ? c->analysis : c->own;
+}
+
+int xboardkind(const char* line) { return kindof(line, searchesuntilinput()); }
+
+void xboardanswer(const char* line) {
+    if (line[0] == '.') return stat01();
+    ping(line);
+}
 
 // A line that is no command: a move of the side to move, or an error reply.
 static void readmove(const char* line, const char* word) {
@@ -388,110 +465,29 @@ static void readmove(const char* line, const char* word) {
     if (showboard) showposition();
 }
 
-// Reads one line of up to `size` - 2 characters; a CR before the line end is
-// dropped and does not count. A longer line is read to its end and comes
-// back empty with `toolong` set, so no piece of it is taken for a command of
-// its own. Returns false at end of input.
-bool readline(char* line, int size, bool& toolong) {
-    line[size - 1] = 1;
-    if (!fgets(line, size, stdin)) return false;
-    // A line that fills the buffer has its terminator in the last byte,
-    // whatever NUL bytes it holds itself.
-    size_t n = line[size - 1] == 0 ? size_t(size) - 1 : strlen(line);
-    if (n == size_t(size) - 1 && line[n - 1] == '\r') {  // the CR filled the buffer
-        int c = getchar();
-        if (c == '\n')
-            line[n - 1] = '\n';
-        else if (c == EOF)
-            line[--n] = 0;
-        else
-            ungetc(c, stdin);
-    }
-    toolong = n == size_t(size) - 1 && line[n - 1] != '\n';
-    if (toolong) {
-        for (int c = getchar(); c != '\n' && c != EOF;) c = getchar();
-        return true;
-    }
-    if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
-        line[n - 2] = '\n';
-        line[n - 1] = 0;
-    } else if (n >= 1 && line[n - 1] == '\r') {
-        line[n - 1] = 0;
-    }
-    return true;
-}
-
-int inputready() {
-    int flags = fcntl(STDIN_FILENO, F_GETFL);
-    if (flags < 0) return 0;
-    fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK);
-    int c = getc(stdin);
-    fcntl(STDIN_FILENO, F_SETFL, flags);
-    if (c != EOF) {
-        ungetc(c, stdin);
-        return 1;
-    }
-    // The end stays marked, so that the next read sees it too (a terminal's
-    // end-of-file key is read only once); the failed read is forgotten.
-    if (feof(stdin)) return -1;
-    clearerr(stdin);
-    return 0;
-}
-
-// Only a pipe, a socket or a terminal has a writer that may still send
-// more; anything else (a file, /dev/null, no input at all) holds all it
-// ever will.
-bool inputisfile() {
-    struct stat st;
-    if (fstat(STDIN_FILENO, &st) != 0) return true;
-    return !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && !isatty(STDIN_FILENO);
-}
-
-// The line that stopped the engine's own search, read ahead to see whether
-// the engine may still play its move; the loop runs it next.
-static char aheadline[256];
-static enum { NOTHING_AHEAD, LINE_AHEAD, LONG_LINE_AHEAD, END_AHEAD } ahead;
-
-// The next line of the loop: the one read ahead, else a new one.
-static bool nextline(char* line, bool& toolong) {
-    if (ahead == NOTHING_AHEAD) return readline(line, 256, toolong);
-    bool more = ahead != END_AHEAD;
-    toolong = ahead == LONG_LINE_AHEAD;
-    memcpy(line, aheadline, sizeof aheadline);
-    ahead = NOTHING_AHEAD;
-    return more;
-}
-
-// These end the engine's turn: a move played after them would be made in a
-// game that has moved on (GNOME Chess's take-back sends "force" and "undo"
-// while the engine thinks).
-static constexpr const char* OFFTURN[] = {"force", "new",   "undo",  "remove",  "setboard", "edit",
-                                          "result", "white", "black", "analyze", "quit",     "q"};
-
-bool lineahead() { return ahead != NOTHING_AHEAD; }
-
-bool stoppedoffturn() {
-    if (ahead == NOTHING_AHEAD) {
-        bool toolong = false;
-        ahead = !readline(aheadline, sizeof aheadline, toolong) ? END_AHEAD
-                : toolong                                      ? LONG_LINE_AHEAD
-                                                               : LINE_AHEAD;
-    }
-    char word[256];
-    if (ahead == END_AHEAD) return true;
-    if (ahead == LONG_LINE_AHEAD || sscanf(aheadline, "%255s", word) != 1) return false;
-    for (const char* off : OFFTURN)
-        if (!strcmp(word, off)) return true;
-    return false;
-}
-
 // Runs one line; returns false when the loop is to end.
 static bool runline(const char* line) {
     char word[256];
     if (sscanf(line, "%255s", word) != 1) return true;
-    for (const Command& c : COMMANDS)
-        if (strcmp(word, c.word) == 0) return c.run(line);
+    if (const Command* c = findcommand(line)) return c->run(line);
     readmove(line, word);
+    return true;
+}
+
+// The longest line a command or move takes, without its line end.
+constexpr size_t XBOARDLINE = 254;
+
+// Refuses a line that would be read as another: one holding a NUL byte, or
+// one too long for a command; false when it is sound.
+static bool refused(char* line, int flags) {
+    char shown[80];
+    if (flags & LINE_NUL) {
+        replyerror("NUL byte in line", shownul(line, shown, sizeof shown), "");
+        return true;
+    }
+    if (!(flags & LINE_TOOLONG) && strcspn(line, "\n") <= XBOARDLINE) return false;
+    line[16] = 0;
+    replyerror("line too long", line, "...");
     return true;
 }
 
@@ -502,27 +498,36 @@ void commandloop() {
     signal(SIGINT, SIG_IGN);
     signal(SIGTERM, SIG_DFL);
     printf("\n");
+    inputreset();
     readfen(STARTFEN);
     loadbook();
     showboard = 1;
     engineSide = NO_SIDE;
     analysisMode = 0;
-    char line[256];
+    static char line[MAXLINE + 2];
+    bool analysed = false;  // the analysis of this position has ended
+    bool yielded = false;   // the engine's turn gave way to the lines queued
     for (;;) {
-        if (side == engineSide && !lineahead()) {
-            engineturn();
+        // A line queued that takes the turn away runs first.
+        if (side == engineSide && !yielded && !turncancelled(false)) {
+            yielded = !engineturn();
         } else {
-            if (analysisMode) analysissearch();
-            bool toolong = false;
-            if (!nextline(line, toolong)) return;
+            yielded = false;
+            if (analysisMode && !analysed) analysissearch();
+            analysed = analysisMode;
+            int flags;
+            if (!takeline(line, flags)) return;
+            if (refused(line, flags)) continue;
+            // An analysis that ended by itself stands: "." and "ping" are
+            // answered on it as during the search.
+            if (analysisMode && kindof(line, true) == ANSWERED) {
+                xboardanswer(line);
+                continue;
+            }
+            analysed = false;
             limits.started = nowms();  // the engine's turn runs from the line that began it
             joinhelpers();             // the last search's helpers may still be winding down
-            if (toolong) {
-                line[16] = 0;
-                replyerror("line too long", line, "...");
-            } else if (!runline(line)) {
-                return;
-            }
+            if (!runline(line)) return;
         }
         if (analysisMode) engineSide = NO_SIDE;  // even after "new", "go" or "self"
         if (engineSide == NO_SIDE)

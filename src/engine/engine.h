@@ -52,19 +52,52 @@ constexpr int MAXGAMEPLY = LONGESTGAME;
 bool roomformove();
 // "help": the commands with their arguments, flushed.
 void help();
-// Reads one line of the input (see commands.cpp); false at end of input.
-bool readline(char* line, int size, bool& toolong);
-// Whether input can be read without waiting, whether it lies in the input
-// stream's buffer already or on the descriptor: 1 yes, 0 no, -1 end of input.
-int inputready();
+// Input (input.cpp): one queue of whole lines for both protocols, read from
+// standard input as they arrive. A line is at most MAXLINE characters (a
+// UCI position carries a whole game); a longer one, or one holding a NUL
+// byte, is queued with its flag and refused in its turn.
+constexpr int MAXLINE = 1 << 17;
+enum LineFlags { LINE_TOOLONG = 1, LINE_NUL = 2 };
+// What a line does when it arrives during a search, by its protocol's
+// command table.
+enum DuringSearch {
+    ANSWERED,  // answered in place while the search goes on
+    PLAYS,     // stops the search; the move is played first
+    CANCELS,   // stops the search and cancels its move (the take-back kind)
+    WAITS,     // waits its turn while the search goes on
+    HOLDS,     // waits its turn, and so do the answers asked for after it
+};
+void inputreset();  // an empty queue, at the start of the command loop
+// The next line into `line` (MAXLINE + 2 bytes), its line end kept, waiting
+// for it; false at the end of input.
+bool takeline(char* line, int& flags);
+// Waits until more input has been read; false when none can come.
+bool waitinput();
+// Reads what has come without waiting and looks at every line queued:
+// answers those answered in place (unless a line before them holds or
+// stops), and tells whether one (or the end of input) stops the search and
+// whether one takes the turn back.
+constexpr int INPUT_STOPS = 1, INPUT_CANCELS = 2;
+int inputwaiting();
+// The one rule before the engine plays a move (after a search that input
+// stopped or that ran out of time, a book move, a single reply): not when a
+// line queued takes the turn back, nor after a search when the front end
+// has gone. A script read from a file never cancels: its lines are not
+// waiting.
+bool turncancelled(bool searched);
+// Takes one character of input, waiting for it (the book's bad-move stop).
+void takechar();
 // Input read from a file: a script, whose lines are all there from the
 // start and whose end does not mean that the front end has gone.
 bool inputisfile();
-// After input stopped the engine's own search: reads the line that stopped
-// it (the command loop runs it next) and tells whether it takes the engine
-// off the move, so that its move is not played; so does the end of input.
-bool stoppedoffturn();
-bool lineahead();  // that line, read and not yet run
+// Each protocol's look at a queued line (its first 255 characters): its
+// kind during the running search, and its answer in place.
+int xboardkind(const char* line);
+// A line holding NUL bytes as text, each shown as "\\0", cut to `size`.
+const char* shownul(const char* line, char* shown, size_t size);
+void xboardanswer(const char* line);
+int ucikind(const char* line);
+void ucianswer(const char* line);
 
 // UCI: "uci" (or a first "setoption" or "isready", which it runs as UCI
 // lines) hands the rest of the run to ucicommand, which returns false
@@ -73,6 +106,19 @@ bool lineahead();  // that line, read and not yet run
 // (engine/searchio.h); in xboard mode the input test is xboardpoll.
 bool ucicommand(const char* line);
 int ucipoll();
+// Shared by UCI's units: "info string" and a formatted text, flushed; the
+// next blank-separated word of *p (cut to TOKENSIZE - 1 characters), false
+// when none is left; the legal move a UCI move text names, or 0.
+constexpr int TOKENSIZE = 128;
+void infostring(const char* format, ...);
+bool nexttoken(const char*& p, char* token);
+uint32_t ucimove(const char* text);
+// Position syncing (uciposition.cpp): "position" against the game so far;
+// a new game from the start position (set up again with `setupnow`); and
+// tables emptied, after which the next position is set up afresh.
+void uciposition(const char* line);
+void ucigamestart(bool setupnow);
+void ucitablescleared();
 
 // Settings both protocols offer (options.cpp). setengineoption takes an
 // option by its name (any case) with its value as text, "Clear Hash" with
@@ -130,11 +176,20 @@ void setvariant(bool fischerandom);
 // would not be to move is in check.
 bool setside(int colour);
 void takeback(int moves);  // "undo" and "remove"
-void engineturn();
+// False when the lines queued took the turn away: they run before the
+// engine may move again.
+bool engineturn();
 void hint();
 // Analysis mode, from "analyze" to "exit": the engine plays no side and the
 // command loop runs analysissearch before it waits for each line.
 extern int analysisMode;
+// Analysis or pondering under way, and their reply to ".": "stat01: time
+// nodes ply mvleft mvtot mvname" of the running or the last such search.
+bool searchesuntilinput();
+void stat01();
+// xboard's output of a search tells which root move, of how many, the
+// search took up last, for "stat01".
+void noterootmove(const Move& m, int number, int total);
 void analyze();
 void exitanalysis();
 void analysissearch();

@@ -1,6 +1,7 @@
 // The game as the command loop plays it: game commands that change the
 // position or the sides, and the engine's turn.
 #include <algorithm>
+#include <cinttypes>
 #include <cstdlib>
 #include "engine/engine.h"
 #include "movegen/movegen.h"
@@ -80,10 +81,11 @@ void selfplayreset() {
     engineSide = side;
 }
 
-static void gameresult(const char* text) {
+static bool gameresult(const char* text) {
     printf("%s", text);
     fflush(stdout);
     engineSide = NO_SIDE;
+    return true;
 }
 
 // The search treats every position where neither side can force mate as
@@ -102,31 +104,55 @@ static bool canmove(bool chosen = false) {
 
 // The engine's score with the side to move left without a move: mated
 // (below -10000), mating (above 10000) or stalemate.
-static void nomoveresult(int score) {
-    if (score < -10000)
-        gameresult(engineSide == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
-    else if (score > 10000)
-        gameresult(engineSide == WHITE ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
-    else
-        gameresult("1/2-1/2 {stalemate}\n");
+static bool nomoveresult(int score) {
+    if (score < -10000) return gameresult(engineSide == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+    if (score > 10000) return gameresult(engineSide == WHITE ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+    return gameresult("1/2-1/2 {stalemate}\n");
 }
 
 // Analysis and pondering: searches that only input ends.
 static int untilinput;
+// For "stat01": when the last such search began and how long it ran (-1
+// while it runs), and the root move it took up last.
+static int64_t untilstart, untiltime;
+static struct {
+    Move move;
+    int number, total;
+} rootmove;
+
+bool searchesuntilinput() { return untilinput; }
+
+void noterootmove(const Move& m, int number, int total) { rootmove = {m, number, total}; }
 
 static void searchuntilinput(int64_t time) {
     untilinput = 1;
+    untilstart = nowms();
+    untiltime = -1;
+    rootmove = {};
     search(time, 0, 63);
+    untiltime = nowms() - untilstart;
     untilinput = 0;
 }
 
-// Any line waiting stops a search, also one that came in the same write as
-// the line that started it or one the engine's turn has read ahead, and so
-// does the end of input. A script read from a file runs its searches to
-// their end, all but those that only input ends: they end at once.
-int xboardpoll() { return lineahead() || (inputisfile() ? untilinput : inputready() != 0); }
+void stat01() {
+    int64_t time = untiltime >= 0 ? untiltime : nowms() - untilstart;
+    printf("stat01: %" PRId64 " %" PRIu64 " %d %d %d", time / 10, searchnodes(), iterdepth,
+           rootmove.total - rootmove.number, rootmove.total);
+    if (rootmove.number) {
+        printf(" ");
+        printmove(rootmove.move);
+    }
+    printf("\n");
+    fflush(stdout);
+}
 
-void engineturn() {
+// A line that stops the search stops it, also one that came in the same
+// write as the line that started it, and so does the end of input. A
+// script read from a file runs its searches to their end, all but those
+// that only input ends: they end at once.
+int xboardpoll() { return inputisfile() ? untilinput : (inputwaiting() & INPUT_STOPS) != 0; }
+
+bool engineturn() {
     // The turn runs from the line that began it, on the clock as it stood.
     const int64_t began = limits.started ? limits.started : nowms(), clock = ownTime;
     // Several lines asked for are several lines searched, and root moves
@@ -143,9 +169,11 @@ void engineturn() {
         if (chosen && !canmove(true)) rootfilter = RootFilter{};
         int64_t reserve = allocatetime();
         score = search(moveTime, reserve, maxDepth);
-        if (interrupted && stoppedoffturn()) return;
+        if (turncancelled(true)) return false;
         aftersearch(score);
         if (!bestmove) return nomoveresult(score);
+    } else if (turncancelled(false)) {
+        return false;
     }
     Move move = wordmove(bestmove);
     printf("move ");
@@ -165,6 +193,7 @@ void engineturn() {
         searchuntilinput(999999);
         limits.solo = 0;
     }
+    return true;
 }
 
 void hint() {
@@ -186,9 +215,10 @@ void analyze() {
 // The engine stays in force mode; the moves chosen stay with the position.
 void exitanalysis() { analysisMode = 0; }
 
-// Any line arriving stops the search; a search that ends by itself (a mate
-// found, a single move, the depth limit) waits for the next line, after
-// which the loop runs it again on the position as it then stands.
+// Any line but "." and "ping" stops the search; a search that ends by
+// itself (a mate found, a single move, the depth limit) waits for the next
+// such line, after which the loop runs it again on the position as it then
+// stands.
 void analysissearch() { searchuntilinput(9999999); }
 
 }  // namespace orlek

@@ -8,7 +8,8 @@ static constexpr char HELPTEXT[] =
     "xboard protocol\n"
     "  new                 new game, the engine plays black\n"
     "  go, g               the engine plays the side to move\n"
-    "  force, ?, result    the engine plays neither side\n"
+    "  force, result       the engine plays neither side\n"
+    "  ?                   move now\n"
     "  white, black        that side to move, the engine plays the other\n"
     "  undo, remove        take back one move, two moves\n"
     "  hint, bk            suggest a move, list the book's moves\n"
@@ -31,7 +32,9 @@ static constexpr char HELPTEXT[] =
     "                      the root moves searches of this position try\n"
     "  xboard              no board display after each move\n"
     "  post, nopost        thinking output on, off (off after xboard until post)\n"
-    "  computer, random, accepted, .   no effect\n"
+    "  .                   while analysing or pondering: stat01 with the search's\n"
+    "                      time, nodes, depth, moves left and moves, its move\n"
+    "  computer, random, accepted   no effect\n"
     "  rejected, draw, ics, rating   no effect\n"
     "  quit, q             leave\n"
     "Engine tools\n"
@@ -47,6 +50,7 @@ static constexpr char HELPTEXT[] =
     "  ehashsize M         evaluation cache of M megabytes (1..1024)\n"
     "UCI\n"
     "  uci                 switch to the UCI protocol for the rest of the run\n"
+    "                      (go perft D: each root move's paths to depth D)\n"
     "                      (option Threads: the same thread count as cores)\n";
 
 void help() {

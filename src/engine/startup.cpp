@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "tools/tools.h"
 
 namespace orlek {
 
@@ -71,7 +72,7 @@ void initonce() {
 }
 
 static constexpr char USAGE[] =
-    "Usage: orlek [--help | --version]\n"
+    "Usage: orlek [--help | --version | bench]\n"
     "\n"
     "Orlek is a chess engine for a front end or a terminal: it reads xboard\n"
     "commands (UCI after \"uci\") and moves on standard input and answers on\n"
@@ -81,7 +82,11 @@ static constexpr char USAGE[] =
     "It works in the folder it is started in: settings.ini (table sizes) and\n"
     "obook.txt (opening book) are read there, blunders.epd and results.txt\n"
     "written there, and the test suites read tests/ below it. The installed\n"
-    "launcher starts it in a folder of the user's own.\n";
+    "launcher starts it in a folder of the user's own.\n"
+    "\n"
+    "orlek bench searches a dozen positions to a fixed depth and prints each\n"
+    "one's nodes, then \"Nodes searched: N\" and \"Nodes/second: M\"; it needs\n"
+    "no files.\n";
 
 int commandline(int argc, char** argv) {
     if (argc < 2) return -1;
@@ -94,7 +99,8 @@ int commandline(int argc, char** argv) {
         printf("Orlek %s\n", VERSION);
         return 0;
     }
-    fprintf(stderr, "orlek: takes no arguments but --help and --version (see orlek --help)\n");
+    if (argc == 2 && !strcmp(arg, "bench")) return benchcommand();
+    fprintf(stderr, "orlek: takes no arguments but --help, --version and bench (see orlek --help)\n");
     return 2;
 }
 

@@ -1,8 +1,7 @@
-// The UCI protocol: handshake and options, position set-up through the FEN
-// and move readers, "go" in all its forms onto the game's book, time
-// allocation and search, and the engine's UCI output. Input that arrives
-// during a search is read by the search's input test: "isready", "stop",
-// "ponderhit" and "quit" act at once, everything else waits for the end.
+// The UCI protocol: handshake and options, "go" in all its forms onto the
+// game's book, time allocation and search, and the engine's UCI output.
+// What each command does when it arrives during a search is in the
+// command table below.
 #include <strings.h>
 #include <algorithm>
 #include <cerrno>
@@ -14,46 +13,9 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "tools/tools.h"
 
 namespace orlek {
-
-namespace {
-
-// A position command carries the whole game, five or six characters a ply,
-// and no legal game is longer than MAXGAMEPLY plies.
-constexpr int LINESIZE = 1 << 17;
-constexpr int TOKENSIZE = 128;
-// Milliseconds of a search that only "stop" (or its own end) finishes.
-constexpr int64_t NO_LIMIT = int64_t(1) << 40;
-
-char line[LINESIZE];
-// Lines read during a search that wait for its end, each ending in '\n'.
-char pending[4 * LINESIZE];
-size_t pendingsize;
-
-// The position as the front end last set it, normalised: "startpos" or the
-// FEN fields, then " moves" and the moves, single blanks between words.
-char current[LINESIZE];
-// Whether the next position command may continue the current game from
-// the position on the board rather than set it up afresh (not after the
-// tables, and with them the book, were replaced or cleared).
-bool continuable;
-// The front end analyses: every "go" shows a search, never a book move.
-bool analysemode;
-
-// The search under way.
-struct Running {
-    bool waiting;    // its answer is held until "stop" (infinite, ponder)
-    bool endless;    // nothing but "stop" ends it: no depth, nodes or time
-    bool pondering;  // a ponder search not yet hit
-    bool hit;        // "ponderhit" came
-    bool quitting;   // "quit" came
-    bool timed;      // a ponderhit starts the budget below
-    int64_t budget, reserve;
-    uint32_t pvfirst, pvsecond;  // the first two moves of the last full line
-    int64_t started;             // when "go" came
-    int64_t nextinfo;            // the search time of the next progress line
-} running;
 
 void infostring(const char* format, ...) {
     va_list args;
@@ -65,8 +27,6 @@ void infostring(const char* format, ...) {
     va_end(args);
 }
 
-// Copies the next blank-separated word of *p into token (cut to its size)
-// and moves *p past it; false when none is left.
 bool nexttoken(const char*& p, char* token) {
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
     if (!*p) return false;
@@ -77,6 +37,35 @@ bool nexttoken(const char*& p, char* token) {
     return true;
 }
 
+namespace {
+
+// Milliseconds of a search that only "stop" (or its own end) finishes.
+constexpr int64_t NO_LIMIT = int64_t(1) << 40;
+
+// The front end analyses: every "go" shows a search, never a book move.
+bool analysemode;
+
+// What ends the running "go", and when its answer goes out.
+enum GoState {
+    BOUNDED,    // its depth, nodes, mate or time; answered at its end
+    OPEN,       // nothing but "stop", though an end by itself is answered
+    UNTILSTOP,  // "go infinite": held until "stop", also after its own end
+    PONDERING,  // held until "stop" or "ponderhit"
+    HIT,        // a ponder search hit: the engine's own, on its clock
+};
+
+// The search under way.
+struct Running {
+    GoState state;
+    int64_t budget, reserve;     // a ponder search's time once it is hit
+    uint32_t pvfirst, pvsecond;  // the first two moves of the last full line
+    int64_t started;             // when "go" came
+    int64_t nextinfo;            // the search time of the next progress line
+} running;
+
+bool endless() { return running.state == OPEN || running.state == UNTILSTOP || running.state == PONDERING; }
+bool heldanswer() { return running.state == UNTILSTOP || running.state == PONDERING; }
+
 // A whole decimal number, nothing else in the word.
 bool readint(const char* token, long long& n) {
     char* end;
@@ -85,89 +74,24 @@ bool readint(const char* token, long long& n) {
     return end != token && !*end && errno == 0;
 }
 
-// Takes the first line put aside; false when there is none.
-bool takepending(char* out) {
-    if (!pendingsize) return false;
-    char* end = static_cast<char*>(memchr(pending, '\n', pendingsize));
-    size_t n = size_t(end - pending) + 1;
-    memcpy(out, pending, n);
-    out[n] = 0;
-    memmove(pending, pending + n, pendingsize - n);
-    pendingsize -= n;
-    return true;
-}
-
-void putaside(const char* text) {
-    size_t n = strlen(text);
-    if (pendingsize + n + 1 > sizeof pending) return;
-    memcpy(pending + pendingsize, text, n);
-    pendingsize += n;
-    if (!n || text[n - 1] != '\n') pending[pendingsize++] = '\n';
-}
-
-// Reads the next line from standard input; an over-long one is refused
-// whole. False at end of input.
-bool readinput(char* out) {
-    for (;;) {
-        bool toolong = false;
-        if (!readline(out, LINESIZE, toolong)) return false;
-        if (!toolong) return true;
-        infostring("line too long, ignored");
-    }
-}
-
 void isready(const char*) {
     printf("readyok\n");
     fflush(stdout);
 }
 
-void halt() {
-    limits.halted = 1;
-    running.waiting = false;
-}
-
-// A line that arrived while the engine searches (or holds an answer back);
-// true when the search must end now.
-bool duringsearch(const char* text) {
-    char word[TOKENSIZE];
-    const char* p = text;
-    if (!nexttoken(p, word)) return false;
-    if (!strcmp(word, "isready")) {
-        isready(text);
-    } else if (!strcmp(word, "stop")) {
-        halt();
-        return true;
-    } else if (!strcmp(word, "quit")) {
-        running.quitting = true;
-        halt();
-        return true;
-    } else if (!strcmp(word, "ponderhit")) {
-        if (!running.pondering) return false;
-        running.pondering = false;
-        running.hit = true;
-        running.waiting = false;
-        if (running.timed) extendsearch(running.budget, running.reserve);
-    } else {
-        putaside(text);
-    }
-    return false;
-}
-
-// End of input: the front end has gone, and the search ends here with its
-// answer; the lines put aside still run. A script read from a file runs its
-// searches to their end, all but those that only "stop" could end.
-void inputended() {
-    if (running.endless || !inputisfile()) halt();
+// "ponderhit" belongs to the "go ponder" before it; any other is stale.
+void ponderhit() {
+    if (running.state != PONDERING) return;
+    running.state = HIT;
+    if (running.budget < NO_LIMIT) extendsearch(running.budget, running.reserve);
 }
 
 // Holds the answer of an infinite or ponder search that ended by itself
-// until the front end asks for it.
+// until the front end asks for it, or has gone. A "ponderhit" among the
+// lines looked at releases it as well.
 void holdanswer() {
-    static char held[LINESIZE];
-    while (running.waiting) {
-        if (!readinput(held)) return inputended();
-        duringsearch(held);
-    }
+    while (heldanswer() && !(inputwaiting() & INPUT_STOPS) && heldanswer())
+        if (!waitinput()) return;
 }
 
 void handshake(const char*) {
@@ -213,7 +137,7 @@ void checkoption(const char* name, const char* value, bool* setting) {
 }
 
 void setoption(const char* text) {
-    char name[LINESIZE / 4] = "", value[LINESIZE / 4] = "", token[TOKENSIZE];
+    char name[MAXLINE / 4] = "", value[MAXLINE / 4] = "", token[TOKENSIZE];
     const char* p = text;
     nexttoken(p, token);
     char* into = nullptr;
@@ -232,169 +156,30 @@ void setoption(const char* text) {
     if (!strcasecmp(name, "UCI_Chess960")) {
         bool on = chess960;
         checkoption("UCI_Chess960", value, &on);
-        if (on != chess960) continuable = false;
+        if (on != chess960) ucitablescleared();
         return setvariant(on);
     }
     if (!strcasecmp(name, "Threads")) return threadsoption(value);
     uint64_t size = hashsize;
-    char why[LINESIZE / 2];
+    char why[MAXLINE / 2];
     if (setengineoption(name, value, why, sizeof why)) {
         if (*why) infostring("%s", why);
         return;
     }
     // Emptied, the tables hold nothing the current game could go on with.
-    if (hashsize != size || !strcasecmp(name, "Clear Hash")) continuable = false;
+    if (hashsize != size || !strcasecmp(name, "Clear Hash")) ucitablescleared();
 }
 
 void ucinewgame(const char*) {
     newgame();
     engineSide = NO_SIDE;
-    strcpy(current, "startpos moves");
-    continuable = true;
-}
-
-// The legal move a UCI move text names, or 0.
-uint32_t ucimove(const char* text) {
-    size_t n = strlen(text);
-    if (n < 4 || n > 5 || (n == 5 && !strchr("nbrqNBRQ", text[4]))) return 0;
-    return legalmove(text);
-}
-
-// Plays one move of a position command; false when it is no legal move here.
-bool playmove(const char* text) {
-    uint32_t word = roomformove() ? ucimove(text) : 0;
-    if (!word) return false;
-    domove(wordmove(word));
-    refreshroot();
-    return true;
-}
-
-// Plays the moves of `text` from its word `from` on; false, with the
-// refused move named and `made` moves played, when one is refused.
-bool playmoves(const char* p, int& made) {
-    char token[TOKENSIZE];
-    for (made = 0; nexttoken(p, token); made++) {
-        if (!playmove(token)) {
-            infostring("illegal move %s, position not changed", token);
-            return false;
-        }
-    }
-    return true;
-}
-
-// Where the moves begin in a normalised position text.
-const char* movespart(const char* text) { return strstr(text, " moves") + 6; }
-
-enum SetupResult { SET_UP, FEN_REFUSED, MOVE_REFUSED };
-
-// Sets up the normalised position text afresh, telling the reason of a
-// refusal: a refused FEN changes nothing, a refused move leaves the position
-// half made.
-SetupResult setup(const char* text) {
-    const char* moves = movespart(text);
-    if (!strncmp(text, "startpos", 8)) {
-        setupfen(STARTFEN, true);
-    } else {
-        char fen[LINESIZE];
-        size_t n = size_t(moves - 6 - text);
-        memcpy(fen, text, n);
-        fen[n] = 0;
-        // The reader names its refusal itself; the line is finished here,
-        // on success with the fields as the front end sent them.
-        printf("info string ");
-        if (!setupfen(fen, true)) {
-            printf(" (FEN \"%s\" refused, position not changed)\n", fen);
-            fflush(stdout);
-            return FEN_REFUSED;
-        }
-        printf("position %s\n", fen);
-        fflush(stdout);
-    }
-    int made;
-    return playmoves(moves, made) ? SET_UP : MOVE_REFUSED;
-}
-
-// Brings the text of a position command into the normalised form; false
-// when it names no position.
-bool normalise(const char* text, char* out) {
-    char token[TOKENSIZE];
-    const char* p = text;
-    nexttoken(p, token);
-    if (!nexttoken(p, token)) return false;
-    size_t n = 0;
-    auto append = [&](const char* word) {
-        size_t k = strlen(word);
-        if (n + k + 2 >= LINESIZE) return false;
-        if (n) out[n++] = ' ';
-        memcpy(out + n, word, k);
-        out[n += k] = 0;
-        return true;
-    };
-    if (!strcmp(token, "startpos")) {
-        append("startpos");
-        if (nexttoken(p, token) && strcmp(token, "moves")) return false;
-    } else if (!strcmp(token, "fen")) {
-        int fields = 0;
-        while (nexttoken(p, token) && strcmp(token, "moves"))
-            if (fields++ < 6) append(token);
-        if (!fields) return false;
-    } else {
-        return false;
-    }
-    append("moves");
-    while (nexttoken(p, token))
-        if (!append(token)) return false;
-    return true;
-}
-
-// How much of `wanted` the current game shares, up to the end of a word:
-// its start and its first moves. Zero when it begins otherwise, or when the
-// game cannot be continued.
-size_t sharedpart(const char* wanted) {
-    size_t start = size_t(movespart(current) - current);
-    if (!continuable || strncmp(wanted, current, start)) return 0;
-    size_t same = 0;
-    for (size_t i = start;; i++) {
-        bool endcurrent = !current[i] || current[i] == ' ', endwanted = !wanted[i] || wanted[i] == ' ';
-        if (endcurrent && endwanted) same = i;
-        if (current[i] != wanted[i] || !current[i]) return same;
-    }
-}
-
-int wordcount(const char* p) {
-    char token[TOKENSIZE];
-    int n = 0;
-    while (nexttoken(p, token)) n++;
-    return n;
-}
-
-// A game that goes on, or one taken back to a move of its own and played on
-// from there (the reply to a missed ponder move, a take-back), is followed
-// move by move; any other position is set up afresh. Either way the tables
-// stay: a front end may send each position of a game as a FEN.
-void position(const char* text) {
-    static char wanted[LINESIZE];
-    if (!normalise(text, wanted)) return infostring("position needs startpos or fen, and moves after them");
-    if (size_t same = sharedpart(wanted)) {
-        takeback(wordcount(current + same));
-        int made;
-        if (playmoves(wanted + same, made)) return (void)strcpy(current, wanted);
-        takeback(made);
-        playmoves(current + same, made);  // the game's own moves, as it was
-        return;
-    }
-    SetupResult result = setup(wanted);
-    if (result == FEN_REFUSED) return;
-    continuable = true;
-    if (result == SET_UP) return (void)strcpy(current, wanted);
-    // Back to the position the front end set last, which was sound.
-    setup(current);
+    ucigamestart(false);
 }
 
 // What "go" asked for.
 struct GoArgs {
     long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1;
-    long long depth = 0, nodes = 0, mate = 0;
+    long long depth = 0, nodes = 0, mate = 0, perft = 0;
     bool infinite = false, ponder = false;
     int searchmoves = 0;  // legal moves named after "searchmoves"
     uint32_t moves[256];
@@ -412,7 +197,7 @@ void readgo(const char* text, GoArgs& a) {
                    {"winc", &GoArgs::winc, true},       {"binc", &GoArgs::binc, true},
                    {"movetime", &GoArgs::movetime, true}, {"movestogo", &GoArgs::movestogo, false},
                    {"depth", &GoArgs::depth, false},    {"nodes", &GoArgs::nodes, false},
-                   {"mate", &GoArgs::mate, false}};
+                   {"mate", &GoArgs::mate, false},      {"perft", &GoArgs::perft, false}};
     char token[TOKENSIZE], number[TOKENSIZE];
     auto goword = [&](const char* word) {
         for (const Number& k : numbers)
@@ -499,6 +284,16 @@ uint32_t pondermove() {
     return reply;
 }
 
+// The whole search's count, so that a front end can check a node limit;
+// none without a legal move.
+void searchtotals() {
+    uint64_t nodes = bestmove ? searchnodes() : 0;
+    int64_t time = nowms() - running.started;
+    printf("info nodes %" PRIu64 " nps %" PRIu64 " time %" PRId64 "\n", nodes,
+           nodes * 1000 / uint64_t(std::max<int64_t>(time, 1)), time);
+    fflush(stdout);
+}
+
 void printbestmove() {
     if (!bestmove) {
         printf("bestmove 0000\n");
@@ -514,11 +309,16 @@ void printbestmove() {
     fflush(stdout);
 }
 
-bool go(const char* text) {
+void go(const char* text) {
     // The front end's clock runs from when it sent the line.
     int64_t received = nowms();
     GoArgs a;
     readgo(text, a);
+    // Move-path counts, as perft tools ask for them: no search, no answer.
+    if (a.perft) {
+        if (!perftdivide(int(std::min(a.perft, 1000LL)))) infostring("go perft %lld: too deep", a.perft);
+        return;
+    }
     running = Running{};
     limits = SearchLimits{};
     limits.started = received;
@@ -534,14 +334,14 @@ bool go(const char* text) {
         time = std::max<int64_t>(a.movetime - timemargin(a.movetime), 0);
     else if (clocks)
         time = clocktime(a, reserve);
-    running.waiting = a.infinite || a.ponder;
-    running.endless = running.waiting || (!a.depth && !a.nodes && !a.mate && time == NO_LIMIT);
+    running.state = a.ponder      ? PONDERING
+                    : a.infinite ? UNTILSTOP
+                    : !a.depth && !a.nodes && !a.mate && time == NO_LIMIT ? OPEN
+                                                                          : BOUNDED;
     if (a.ponder) {
-        running.pondering = true;
-        running.timed = time != NO_LIMIT;
         running.budget = time;
         running.reserve = reserve;
-        limits.solo = running.timed && time < HELPER_BUDGET;  // the move it ponders for is short
+        limits.solo = time != NO_LIMIT && time < HELPER_BUDGET;  // the move it ponders for is short
         time = NO_LIMIT;
         reserve = 0;
     }
@@ -561,49 +361,71 @@ bool go(const char* text) {
     int score = 0;
     if (!book) {
         score = search(time, reserve, depth);
-        if (!bestmove) {
-            printf("info depth 0 score %s\n", incheck(side) ? "mate 0" : "cp 0");
-            fflush(stdout);
-        }
+        if (!bestmove) printf("info depth 0 score %s\n", incheck(side) ? "mate 0" : "cp 0");
+        fflush(stdout);
     }
-    if (running.waiting && !running.quitting) holdanswer();
+    holdanswer();
+    if (!book) searchtotals();
     // Scores of the engine's own moves only, as on its turn in a game.
-    if (bestmove && !book && !a.infinite && (!a.ponder || running.hit)) recordscore(score);
+    if (bestmove && !book && !heldanswer()) recordscore(score);
     refreshroot();
     printbestmove();
     limits = SearchLimits{};
     movesToGo = 0;
-    return !running.quitting;
 }
 
+// "stop" and "ponderhit" with no search to act on, "quit" (which ends the
+// loop before it runs), and the commands this engine has no use for.
+void ignoreline(const char*) {}
+
+// Each command with what it does when it arrives during a search (or while
+// an answer is held): "isready" and "ponderhit" act at once, unless a line
+// before them waits for a search of its own; "stop" and "quit" end the
+// search, which is answered first; everything else waits its turn. "quit"
+// ends the run once the lines before it have run.
 struct UciCommand {
     const char* word;
     void (*run)(const char* line);
+    DuringSearch during;
 };
-
-// "stop" and "ponderhit" with no search to act on, and the commands this
-// engine has no use for.
-void ignoreline(const char*) {}
 
 constexpr UciCommand UCI_COMMANDS[] = {
-    {"uci", handshake},     {"isready", isready},  {"setoption", setoption}, {"ucinewgame", ucinewgame},
-    {"position", position}, {"stop", ignoreline},  {"ponderhit", ignoreline}, {"debug", ignoreline},
-    {"register", ignoreline},
+    {"uci", handshake, HOLDS},         {"isready", isready, ANSWERED},
+    {"setoption", setoption, WAITS},   {"ucinewgame", ucinewgame, WAITS},
+    {"position", uciposition, WAITS},  {"go", go, HOLDS},
+    {"stop", ignoreline, PLAYS},       {"ponderhit", ignoreline, ANSWERED},
+    {"quit", ignoreline, PLAYS},       {"debug", ignoreline, WAITS},
+    {"register", ignoreline, WAITS},
 };
 
+const UciCommand* ucifind(const char* text) {
+    char word[TOKENSIZE];
+    if (!nexttoken(text, word)) return nullptr;
+    for (const UciCommand& c : UCI_COMMANDS)
+        if (!strcmp(word, c.word)) return &c;
+    return nullptr;
+}
+
 // Runs one line; false when the program is to end.
-bool ucirun(const char* text) {
+bool ucirun(const char* text, int flags) {
     joinhelpers();  // the last search's helpers may still be winding down
+    char shown[80];
+    if (flags & LINE_NUL) {
+        infostring("line with a NUL byte ignored: %s", shownul(text, shown, sizeof shown));
+        return true;
+    }
+    if (flags & LINE_TOOLONG) {
+        infostring("line too long, ignored");
+        return true;
+    }
     char word[TOKENSIZE];
     const char* p = text;
     if (!nexttoken(p, word)) return true;
     if (!strcmp(word, "quit")) return false;
-    if (!strcmp(word, "go")) return go(text);
-    for (const UciCommand& c : UCI_COMMANDS)
-        if (!strcmp(word, c.word)) {
-            c.run(text);
-            return true;
-        }
+    if (const UciCommand* c = ucifind(text)) {
+        c->run(text);
+        return true;
+    }
     infostring("unknown command %s", word);
     return true;
 }
@@ -681,7 +503,10 @@ void searchbegins(int64_t, int64_t, int) {}
 
 void searchends(int) {}
 
-void bookline(const char* moves) { infostring("book ( %s)", moves); }
+// Named only where it has moves.
+void bookline(const char* moves) {
+    if (*moves) infostring("book ( %s)", moves);
+}
 
 }  // namespace
 
@@ -689,21 +514,20 @@ void bookline(const char* moves) { infostring("book ( %s)", moves); }
 // one that ran no iteration.
 const SearchOutput UCI_OUTPUT = {searchbegins, currmove, searchline, windowline, searchends, bookline, true};
 
+int ucikind(const char* line) {
+    const UciCommand* c = ucifind(line);
+    return c ? c->during : WAITS;
+}
+
+void ucianswer(const char* line) { ucifind(line)->run == isready ? isready(line) : ponderhit(); }
+
+// A script read from a file runs its searches to their end, but those that
+// only "stop" could end end at once; from a front end, "stop", "quit" or the
+// end of input end them.
 int ucipoll() {
     progressinfo();
-    static char text[LINESIZE];
-    // Read on only while the lines put aside still have room.
-    while (pendingsize + LINESIZE < sizeof pending) {
-        int ready = inputready();
-        if (ready < 0) inputended();
-        if (ready <= 0) return limits.halted;
-        if (!readinput(text)) {
-            inputended();
-            return limits.halted;
-        }
-        if (duringsearch(text)) return 1;
-    }
-    return 0;
+    if (inputisfile() ? endless() : (inputwaiting() & INPUT_STOPS)) limits.halted = 1;
+    return limits.halted;
 }
 
 bool ucicommand(const char* text) {
@@ -712,18 +536,16 @@ bool ucicommand(const char* text) {
     engineSide = NO_SIDE;
     fixedMoveTime = -1;
     movesPerControl = 0;
-    pendingsize = 0;
     ownbook = true;
     analysemode = false;
-    continuable = true;
-    strcpy(current, "startpos moves");
     // The command loop began with the start position and its book, and
     // moves typed before "uci" belong to no UCI game.
-    if (pliesplayed() || !isstartposition()) setup(current);
+    ucigamestart(pliesplayed() || !isstartposition());
     // Some front ends set their options and ask "isready" before "uci":
     // such a first line is UCI already, and the handshake waits for "uci".
-    bool on = ucirun(text);
-    while (on && (takepending(line) || readinput(line))) on = ucirun(line);
+    static char line[MAXLINE + 2];
+    int flags = 0;
+    for (bool on = ucirun(text, 0); on && takeline(line, flags);) on = ucirun(line, flags);
     protocol = XBOARD;
     return false;
 }

@@ -19,6 +19,7 @@ void searchbegins(int64_t movetime, int64_t reserve, int startdepth) {
 }
 
 void rootmove(const Move& m, int number, int count, int alpha, int64_t elapsed) {
+    noterootmove(m, number, count);
     if (!showboard) return;
     printhead(alpha, elapsed);
     printsan(m);
@@ -54,7 +55,8 @@ void bookline(const char* moves) {
 }  // namespace
 
 const SearchOutput XBOARD_OUTPUT = {searchbegins, rootmove, thinkingline, windowline, searchends, bookline, false};
-const SearchOutput QUIET_OUTPUT = {[](int64_t, int64_t, int) {}, [](const Move&, int, int, int, int64_t) {},
+const SearchOutput QUIET_OUTPUT = {[](int64_t, int64_t, int) {},
+                                   [](const Move& m, int number, int count, int, int64_t) { noterootmove(m, number, count); },
                                    [](const PvLine&, int, int64_t) {},  [](int, int, int, int64_t) {},
                                    [](int) {},                          [](const char*) {},
                                    false};

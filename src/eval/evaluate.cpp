@@ -133,12 +133,6 @@ static bool materialbalance(const MaterialEntry& m, int& score, int& drawflags) 
     return wn & bn & 8;
 }
 
-// The squares of a bitboard, lowest bit first.
-template <class F>
-static void forsquares(uint64_t bits, F visit) {
-    for (; bits; bits &= bits - 1) visit(bitsquare(__builtin_ctzll(bits)));
-}
-
 // Bits of a set that has few of them, as bishops on their first ranks are.
 static int fewbits(uint64_t bits) {
     int n = 0;
@@ -153,21 +147,10 @@ static void homebishops(int c) {
     ev.homebishops[c][0] = fewbits(home & ~evalmasks.light);
 }
 
-// Every piece but the pawns and kings feeds its colour's accumulators (the
-// pawns' rules were made with their table entry). The
-// rules only add, so visiting by kind gives the same sums as list order.
-static void pieceloops() {
-    for (int c = BLACK; c <= WHITE; c++) {
-        forsquares(bitboard[BLACK_KNIGHT | c], [c](int sq) { evalknight(c, sq); });
-        forsquares(bitboard[BLACK_BISHOP | c], [c](int sq) { evalbishop(c, sq); });
-        forsquares(bitboard[BLACK_ROOK | c], [c](int sq) { evalrook(c, sq); });
-        forsquares(bitboard[BLACK_QUEEN | c], [c](int sq) { evalqueen(c, sq); });
-    }
-}
-
 // Writes the terms of c (all but Material) and returns c's share of the
 // score, in which the file bonus is scaled by the material left.
-static int colourterms(const MaterialEntry& m, int c) {
+template <int c>
+static int colourterms(const MaterialEntry& m) {
     const int o = c ^ 1, ownend = m.endweight[c], oppend = m.endweight[o], oppmid = m.midweight[o];
     int* t = evalterms[c];
     int rest = ev.mobility[c] - 3 * ev.badbishop[c] - idlepenalty[lastentry(ev.idlecount[c], 31)];
@@ -215,12 +198,12 @@ int evaluate() {
         ev.piecesquare[c] = ev.pawns->pawnpst[c] * w / 34 + 3 * ev.pawns->pawnadvance[c] * (34 - w) / 34;
         pawnpieces(c);
     }
-    pieceloops();
+    evalpieces();
     if (ev.passerscore[BLACK] || ev.passerscore[WHITE]) passerpairs();
     kingpawnterms(BLACK);
     kingpawnterms(WHITE);
 
-    score += colourterms(m, WHITE) - colourterms(m, BLACK);
+    score += colourterms<WHITE>(m) - colourterms<BLACK>(m);
     score = drawscale(score, drawflags);
     std::atomic_ref<uint64_t>(entry.word).store(uint64_t(uint32_t(score)) << 32 | chk, std::memory_order_relaxed);
     return fromwhite(score);

@@ -82,20 +82,18 @@ static void makepawnentry(PawnEntry& e) {
     for (int c = BLACK; c <= WHITE; c++)
         for (int f = 0; f < 10; f++) e.rearpawn[c][f] = 7;
     for (int c = BLACK; c <= WHITE; c++)
-        for (int sq : piecelist[c]) {
-            if (!sq || board[sq] != (BLACK_PAWN | c)) continue;
+        forsquares(bitboard[BLACK_PAWN | c], [&e, c](int sq) {
             int r = relrank(c, sq), f = fileof(sq) + FILEOFS;
             if (r < e.rearpawn[c][f]) e.rearpawn[c][f] = int8_t(r);
             if (r > e.frontpawn[c][f]) e.frontpawn[c][f] = int8_t(r);
-            e.pawnpst[c] += pst[board[sq]][sq];
+            e.pawnpst[c] += pst[BLACK_PAWN | c][sq];
             e.pawnadvance[c] += r - 1;
             if (r == 1) e.startpawns[c] = 1;
-        }
-    // The per-pawn rules read the whole file summary, made above.
+        });
+    // The per-pawn rules read the whole file summary, made above; they only
+    // add, so the order of the pawns does not matter.
     ev.pawns = &e;
-    for (int c = BLACK; c <= WHITE; c++)
-        for (int sq : piecelist[c])
-            if (sq && board[sq] == (BLACK_PAWN | c)) evalpawn(e, c, sq);
+    for (int c = BLACK; c <= WHITE; c++) forsquares(bitboard[BLACK_PAWN | c], [&e, c](int sq) { evalpawn(e, c, sq); });
     for (int c = BLACK; c <= WHITE; c++) {
         e.pairs[c] = pairbonus(e, c);
         for (int kf = 0; kf < 8; kf++) shelter(e, c, kf);

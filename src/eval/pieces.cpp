@@ -14,16 +14,47 @@ static void addtropism(int c, int t, int weight) {
 }
 
 // Knights and bishops on squares the enemy pawns can no longer drive them
-// from, better still when an own pawn defends them.
-static void outpostbonus(int c, int sq) {
+// from, better still when an own pawn defends them: the menace count.
+static int outpostbonus(int c, int sq) {
     int q = outpost[c][sq] / 4;
-    if (!q) return;
+    if (!q) return 0;
     int f = fileof(sq), r = relrank(c, sq);
-    ev.menacecount[c] += q / 2;
-    if (!safefrom(c, f - 1, r) || !safefrom(c, f + 1, r)) return;
-    ev.menacecount[c] += q;
+    if (!safefrom(c, f - 1, r) || !safefrom(c, f + 1, r)) return q / 2;
     int behind = sq - forward(c);
-    if (isownpawn(c, behind - 1) || isownpawn(c, behind + 1)) ev.menacecount[c] += q / 2;
+    return q / 2 + q + (isownpawn(c, behind - 1) || isownpawn(c, behind + 1) ? q / 2 : 0);
+}
+
+// Squares along a diagonal up to the first pawn of either colour or the
+// edge; other pieces do not stop it.
+static int diagonalreach(int sq, int step) {
+    const int r = raynumberof(step), s = square64(sq);
+    const uint64_t pawns = bitmasks.ray[r][s] & (bitboard[BLACK_PAWN] | bitboard[WHITE_PAWN]);
+    const int n = bitmasks.raylength[r][s];
+    return pawns ? n - bitmasks.raylength[r][firstbit(r, pawns)] - 1 : n;
+}
+
+// The pawns' share of a knight's and a bishop's rules on sq: the outpost
+// menace (bits 0-3), the knight's idle count (4-7), the bishop's idle count
+// (8-11) and squares (12-15). Never 0: a bishop without squares is idle.
+[[gnu::noinline]] static int makeminor(int c, int sq) {
+    const int o = c ^ 1, f = fileof(sq), r = relrank(c, sq);
+    const int trap = knighttrap[sq];
+    const int knighttrapped =
+        r >= 6 && trap && board[trap] == (BLACK_PAWN | o) && board[sq - forward(c)] == (BLACK_PAWN | o);
+    const int u = bishoptrap[sq];
+    const int bishoptrapped =
+        r >= 5 && u && board[u] == (BLACK_PAWN | o) && board[u + forward(c) + (f < 4 ? 1 : -1)] == (BLACK_PAWN | o);
+    const int back = (r < f ? r : f) + (r < 7 - f ? r : 7 - f);
+    const int m = back / 2 + diagonalreach(sq, forward(c) - 1) + diagonalreach(sq, forward(c) + 1);
+    const int knightidle = 10 * knighttrapped + (r == 0) + knightedge[sq];
+    const int bishopidle = 10 * bishoptrapped + (r == 0) + (m < 3) + (m < 2) + (m < 1);
+    return outpostbonus(c, sq) | knightidle << 4 | bishopidle << 8 | m << 12;
+}
+
+[[gnu::always_inline]] static inline int minorinfo(int c, int sq) {
+    uint16_t& slot = ev.pawns->minor[c][square64(sq)];
+    if (!slot) slot = uint16_t(makeminor(c, sq));
+    return slot;
 }
 
 // Rooks and queens get a seventh-rank bonus when the enemy still has pawns
@@ -43,37 +74,23 @@ static int filetropism(int c, int sq, int d, int open) {
     return maxof(d, kd >= -1 && kd <= 1 ? near : 0);
 }
 
-void evalknight(int c, int sq) {
-    int o = c ^ 1, r = relrank(c, sq);
-    outpostbonus(c, sq);
-    int trap = knighttrap[sq];
-    int trapped = r >= 6 && trap && board[trap] == (BLACK_PAWN | o) && board[sq - forward(c)] == (BLACK_PAWN | o);
-    ev.idlecount[c] += 10 * trapped + (r == 0) + knightedge[sq];
-    addtropism(c, knighttropism[sq - kingsq[o]], 1);
-    ev.piecesquare[c] += pst[board[sq]][sq];
+template <int c>
+static void evalknight(int sq) {
+    const int info = minorinfo(c, sq);
+    ev.menacecount[c] += info & 15;
+    ev.idlecount[c] += info >> 4 & 15;
+    addtropism(c, knighttropism[sq - kingsq[c ^ 1]], 1);
+    ev.piecesquare[c] += pst[BLACK_KNIGHT | c][sq];
 }
 
-// Squares along a diagonal up to the first pawn of either colour or the
-// edge; other pieces do not stop it.
-static int diagonalreach(int sq, int step) {
-    const int r = raynumberof(step), s = square64(sq);
-    const uint64_t pawns = bitmasks.ray[r][s] & (bitboard[BLACK_PAWN] | bitboard[WHITE_PAWN]);
-    const int n = bitmasks.raylength[r][s];
-    return pawns ? n - bitmasks.raylength[r][firstbit(r, pawns)] - 1 : n;
-}
-
-void evalbishop(int c, int sq) {
-    int o = c ^ 1, f = fileof(sq), r = relrank(c, sq);
-    outpostbonus(c, sq);
-    int u = bishoptrap[sq];
-    int trapped = r >= 5 && u && board[u] == (BLACK_PAWN | o) &&
-                  board[u + forward(c) + (f < 4 ? 1 : -1)] == (BLACK_PAWN | o);
-    int back = (r < f ? r : f) + (r < 7 - f ? r : 7 - f);
-    int m = back / 2 + diagonalreach(sq, forward(c) - 1) + diagonalreach(sq, forward(c) + 1);
-    ev.mobility[c] += 3 * m;
-    ev.idlecount[c] += 10 * trapped + (r == 0) + (m < 3) + (m < 2) + (m < 1);
-    addtropism(c, bishoptropism[sq - kingsq[o]], 1);
-    ev.piecesquare[c] += pst[board[sq]][sq];
+template <int c>
+static void evalbishop(int sq) {
+    const int info = minorinfo(c, sq);
+    ev.menacecount[c] += info & 15;
+    ev.idlecount[c] += info >> 8 & 15;
+    ev.mobility[c] += 3 * (info >> 12);
+    addtropism(c, bishoptropism[sq - kingsq[c ^ 1]], 1);
+    ev.piecesquare[c] += pst[BLACK_BISHOP | c][sq];
 }
 
 // A rook on its first two ranks beside a king that can no longer castle,
@@ -84,7 +101,8 @@ static bool shutin(int c, int sq) {
     return kf >= 4 ? f > kf : f < kf;
 }
 
-void evalrook(int c, int sq) {
+template <int c>
+static void evalrook(int sq) {
     int f = fileof(sq), r = relrank(c, sq);
     int d = rooktropism[sq - kingsq[c ^ 1]];
     if (seventhrank(c, sq)) {
@@ -111,7 +129,8 @@ void evalrook(int c, int sq) {
 // Behind its own most advanced pawn the queen counts its plain tropism;
 // otherwise (no own pawn on the file, or the queen beyond all of them) it
 // counts as on an open file, for both colours alike.
-void evalqueen(int c, int sq) {
+template <int c>
+static void evalqueen(int sq) {
     int f = fileof(sq), r = relrank(c, sq);
     int d = queentropism[sq - kingsq[c ^ 1]];
     if (seventhrank(c, sq)) {
@@ -124,6 +143,19 @@ void evalqueen(int c, int sq) {
     }
     ev.idlecount[c] += (r == 0);
     ev.piecesquare[c] += pst[board[sq]][sq];
+}
+
+template <int c>
+static void piecesof() {
+    forsquares(bitboard[BLACK_KNIGHT | c], evalknight<c>);
+    forsquares(bitboard[BLACK_BISHOP | c], evalbishop<c>);
+    forsquares(bitboard[BLACK_ROOK | c], evalrook<c>);
+    forsquares(bitboard[BLACK_QUEEN | c], evalqueen<c>);
+}
+
+void evalpieces() {
+    piecesof<BLACK>();
+    piecesof<WHITE>();
 }
 
 }  // namespace orlek

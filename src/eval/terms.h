@@ -30,6 +30,9 @@ struct PawnEntry {
     int8_t shield[2][8], storm[2][8];
     uint8_t kingpawnsq[2];
     int16_t kingpawn[2];
+    // What a knight or bishop of c gets from the pawns alone, by square bit,
+    // made at the first piece that stands there (0: not yet made).
+    uint16_t minor[2][64];
 };
 // The entry of the current pawn placement, made now when the table does
 // not hold it; pawnprefetch starts loading it.
@@ -61,10 +64,16 @@ inline int enemyinfront(int c, int f, int r) { return r + rearof(c ^ 1, f) < 7; 
 // No enemy pawn on file f can ever reach a square beside relative rank r.
 inline int safefrom(int c, int f, int r) { return r + rearof(c ^ 1, f) >= 7; }
 
-void evalknight(int c, int sq);
-void evalbishop(int c, int sq);
-void evalrook(int c, int sq);
-void evalqueen(int c, int sq);
+// The squares of a bitboard, lowest bit first.
+template <class F>
+inline void forsquares(uint64_t bits, F visit) {
+    for (; bits; bits &= bits - 1) visit(bitsquare(__builtin_ctzll(bits)));
+}
+
+// Every piece but the pawns and kings feeds its colour's accumulators (the
+// pawns' rules were made with their table entry). The rules only add, so
+// visiting by kind gives the same sums as list order.
+void evalpieces();
 // The shelter and king-to-pawn sums of c's king, from the pawn entry.
 void kingpawnterms(int c);
 // Adds c's pawn rules that read more than the pawns: passed pawns, blocked

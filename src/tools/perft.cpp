@@ -2,6 +2,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include "engine/engine.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "tools/tools.h"
@@ -60,6 +61,24 @@ bool perftfits(int depth) {
 }
 
 }  // namespace
+
+bool perftdivide(int depth) {
+    if (depth < 1 || !perftfits(depth)) return false;
+    Move* const end = genlegal();
+    uint64_t total = 0;
+    for (Move* m = movestart[ply - 1]; m < end; m++) {
+        domove(wordmove(moveword(*m)));
+        const uint64_t count = perft(depth - 1);
+        unmove();
+        total += count;
+        printmove(*m);
+        std::printf(": %" PRIu64 "\n", count);
+    }
+    std::printf("\nNodes searched: %" PRIu64 "\n\n", total);
+    std::fflush(stdout);
+    gen();
+    return true;
+}
 
 void perftcommand(int depth) {
     if (!perftfits(depth)) {
