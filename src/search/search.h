@@ -206,7 +206,7 @@ int search(int64_t moveTime, int64_t reserveTime, int maxDepth);
 // below MAXSKILL, each level a fixed point of the same Elo scale. With
 // neither the search is the full-strength one.
 constexpr int MINELO = 1350, MAXELO = 1850, MAXSKILL = 20;
-constexpr int skillelo(int level) { return MINELO + level * (MAXELO - MINELO) / (MAXSKILL - 1); }
+constexpr int skillelo(int level) { return MINELO + level * (MAXELO - MINELO) / MAXSKILL; }
 extern int limitstrength, strengthelo, skilllevel;
 int playingelo();  // the Elo played at, 0 at full strength
 // The search calls strengthbegin before its first iteration: a limited
