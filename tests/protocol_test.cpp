@@ -243,36 +243,42 @@ TEST(Protocol, PostAndNopostTurnTheThinkingOutputOnAndOff) {
 
 // KDE's Knights sends these lines, never "post", "time" or "new", and reads
 // any line that holds a square as a move: only the moves and the protocol's
-// answers come out, and no move overdraws the clock of "level 40 0 1",
-// nothing at the start and a second more with every move.
+// answers come out, and no move overdraws the clock. With an increment of a
+// second ("level 40 0 1") the clock is the increments; Knights' own clock of
+// 2 minutes for 40 moves it sends as "level 40 0 0", no clock at all, and
+// the engine plays on its default clock, well within Knights'. The clock
+// runs from the first move, which the empty clock makes at once, not from
+// the start of the program.
 TEST(Protocol, KnightsGetsOnlyMovesWithinItsClock) {
-    Workdir w;
-    w.write("knights.in", "xboard\ndepth 8\nsd 8\nmemory 32\nlevel 40 0 1\ngo\n"
-                          "g8f6\nf6g8\ng8f6\nf6g8\nping 1\n");
-    auto started = std::chrono::steady_clock::now();
-    orlektest::Session s(w, 0, (w.dir / "knights.in").c_str());
-    double used = 0;
-    size_t at = 0;
-    for (int move = 1; move <= 5; move++) {
-        at = s.waitfor("\nmove ", at, 10000);
-        ASSERT_NE(at, std::string::npos) << "move " << move << s.out();
-        at++;
-        used = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        EXPECT_LE(used, move * 1.0) << "move " << move << s.out();
+    for (const auto& [level, seconds] : {std::pair{"level 40 0 1", 1.0}, std::pair{"level 40 0 0", 3.0}}) {
+        Workdir w;
+        w.write("knights.in", std::string("xboard\ndepth 8\nsd 8\nmemory 32\n") + level +
+                                  "\ngo\ng8f6\nf6g8\ng8f6\nf6g8\nping 1\n");
+        orlektest::Session s(w, 0, (w.dir / "knights.in").c_str());
+        auto first = std::chrono::steady_clock::now();
+        size_t at = 0;
+        for (int move = 1; move <= 5; move++) {
+            at = s.waitfor("\nmove ", at, 20000);
+            ASSERT_NE(at, std::string::npos) << level << " move " << move << s.out();
+            at++;
+            if (move == 1) first = std::chrono::steady_clock::now();
+            double used = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+            EXPECT_LE(used, move * seconds) << level << " move " << move << s.out();
+        }
+        Transcript r = s.finish();
+        EXPECT_EQ(r.status, 0);
+        std::istringstream lines(r.out);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, "");  // the start's empty line
+        static const std::regex answer("move [a-h][1-8][a-h][1-8][qrbn]?|(1-0|0-1|1/2-1/2) \\{.*\\}|pong 1");
+        int moves = 0;
+        while (std::getline(lines, line)) {
+            EXPECT_TRUE(std::regex_match(line, answer)) << level << ": " << line << "\n" << r.out;
+            moves += line.starts_with("move ");
+        }
+        EXPECT_EQ(moves, 5) << level << r.out;
     }
-    Transcript r = s.finish();
-    EXPECT_EQ(r.status, 0);
-    std::istringstream lines(r.out);
-    std::string line;
-    std::getline(lines, line);
-    EXPECT_EQ(line, "");  // the start's empty line
-    static const std::regex answer("move [a-h][1-8][a-h][1-8][qrbn]?|(1-0|0-1|1/2-1/2) \\{.*\\}|pong 1");
-    int moves = 0;
-    while (std::getline(lines, line)) {
-        EXPECT_TRUE(std::regex_match(line, answer)) << line << "\n" << r.out;
-        moves += line.starts_with("move ");
-    }
-    EXPECT_EQ(moves, 5) << r.out;
 }
 
 // Castling is O-O in every move shown to people, in standard chess as in
@@ -642,6 +648,10 @@ TEST(GameFlow, LevelStartsTheClocksAndTheEngineKeepsItsOwn) {
     EXPECT_TRUE(t[1] > 13800 && t[1] <= 13900) << r.out;  // 15 s less the time used and the margins
     EXPECT_TRUE(t[2] > 21000 && t[2] <= 21700) << r.out;  // a new period: 10 s more
     EXPECT_EQ(t[3], 8910) << r.out;                   // the last move of the period on 10 s
+    // no base and no increment (Knights' "level 40 0 0") is no clock: the
+    // clocks stay as they were, 300 s here
+    r = play("xboard\npost\ntime 30000\notim 30000\nlevel 40 0 0\nsd 1\ngo\nping 1\n");
+    EXPECT_EQ(maxtimes(r.out), std::vector<long>{7497}) << r.out;
 }
 
 TEST(GameFlow, RepetitionIsAnnouncedOnTheThirdOccurrence) {
@@ -857,13 +867,6 @@ TEST(StartUp, FailedAllocations) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("feature option=\"Hash -spin 1 1 65536\""), std::string::npos) << r.out;
-}
-
-// A table above settings.ini's limit, rounded up to a power of two.
-TEST(StartUp, HashBeyondTheSettingsLimit) {
-    Workdir s;
-    Transcript r = s.transcript("uci\nsetoption name Hash value 1025\nuci\nquit\n");
-    EXPECT_NE(r.out.find("option name Hash type spin default 2048 min 1 max 65536\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -297,9 +297,9 @@ static bool readbase(const char* text, int64_t& ms) {
     return true;
 }
 
-// Both clocks start at the base: front ends that never send "time" (Knights,
-// eboard) leave the engine to keep its own from there. The increment may be
-// a fraction of a second.
+// Both clocks start at the base: front ends that never send "time" (eboard)
+// leave the engine to keep its own from there. The increment may be a
+// fraction of a second.
 static bool level(const char* line) {
     int count;
     char base[64], inc[64];
@@ -311,7 +311,9 @@ static bool level(const char* line) {
     int64_t basems, ms;
     if (read == 3 && readbase(base, basems) && readseconds(inc, "%lf", ms)) {
         increment = ms;
-        levelBase = ownTime = oppTime = basems;
+        levelBase = basems;
+        clockkept = basems > 0 || ms > 0;
+        if (clockkept) ownTime = oppTime = basems;
     }
     return true;
 }
@@ -446,8 +448,10 @@ static int kindof(const char* line, bool analysing) {
 int xboardkind(const char* line) { return kindof(line, searchesuntilinput()); }
 
 void xboardanswer(const char* line) {
-    if (line[0] == '.') return stat01();
-    ping(line);
+    if (findcommand(line)->run == ping)
+        ping(line);
+    else
+        stat01();
 }
 
 // A line that is no command: a move of the side to move, or an error reply.

@@ -142,6 +142,10 @@ extern int64_t increment;
 // The base time of "level" in milliseconds, added to the engine's own clock
 // at every new period of `movesPerControl` moves.
 extern int64_t levelBase;
+// Whether the engine keeps its own clock between "time" commands: once a
+// "level" has given a base or an increment (Knights sends "level 40 0 0",
+// which is no clock at all, whatever its own clock shows).
+extern bool clockkept;
 extern int64_t moveTime;
 extern int maxDepth;
 extern int ponder, selfPlay, drawOffers, blackFirst;

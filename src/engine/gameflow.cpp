@@ -22,6 +22,7 @@ void newgame() {
     engineSide = BLACK;
     drawOffers = 0;
     blackFirst = 0;
+    if (clockkept) ownTime = oppTime = levelBase;  // the clocks of a new game
 }
 
 // A half-move count beyond the seventy-five-move rule comes from no game;

@@ -11,6 +11,7 @@ int64_t ownTime = 10000, oppTime = 10000;
 int movesPerControl = 0;
 int64_t increment = 0;
 int64_t levelBase = 0;
+bool clockkept = false;
 int64_t moveTime = 10000;
 int maxDepth = 63;
 int ponder = 0, selfPlay = 0, drawOffers = 0, blackFirst = 0;

@@ -51,7 +51,7 @@ int64_t allocatetime() {
 // Without "time" from the front end this is the clock the next move is
 // given; "time" replaces it. A time per move ("st") keeps no clock.
 void keepclock(int64_t clock, int64_t used) {
-    if (fixedMoveTime >= 0) return;
+    if (fixedMoveTime >= 0 || !clockkept) return;
     ownTime = std::max<int64_t>(clock - used, 0) + increment;
     int n = (pliesplayed() + blackFirst) / 2;
     if (movesPerControl > 0 && n % movesPerControl == movesPerControl - 1) ownTime += levelBase;

@@ -76,12 +76,18 @@ constexpr int MATERIAL_SLOTS = 1024;
 static constinit thread_local MaterialEntry materialtable[MATERIAL_SLOTS] = {};
 // ---- end of per-thread state ----
 
+// The counts of each colour's pawns (code 2 and 3), knights (4, 5), bishops,
+// rooks and queens (10 to 15), fewer than 16 each, in four-bit fields: a
+// pair of neighbouring codes is read as one word.
 static uint64_t materialsignature() {
-    static constexpr int codes[10] = {BLACK_PAWN, WHITE_PAWN, BLACK_KNIGHT, WHITE_KNIGHT, BLACK_BISHOP,
-                                      WHITE_BISHOP, BLACK_ROOK, WHITE_ROOK, BLACK_QUEEN, WHITE_QUEEN};
-    uint64_t sig = uint64_t(1) << 63;
-    for (int i = 0; i < 10; i++) sig |= uint64_t(piececount[codes[i]]) << (4 * i);
-    return sig;
+    static_assert(sizeof piececount[0] == 4);
+    const auto pair = [](int code) {
+        uint64_t w;
+        std::memcpy(&w, &piececount[code], sizeof w);
+        return w;
+    };
+    return uint64_t(1) << 63 | pair(BLACK_PAWN) | pair(BLACK_KNIGHT) << 4 | pair(BLACK_BISHOP) << 8 |
+           pair(BLACK_ROOK) << 12 | pair(BLACK_QUEEN) << 16;
 }
 
 static void makematerialentry(MaterialEntry& m, uint64_t signature) {
@@ -140,9 +146,11 @@ static int fewbits(uint64_t bits) {
     return n;
 }
 
-// c's bishops on its first three ranks, by square colour.
+// c's bishops on its first three ranks, by square colour (after the
+// scratch is cleared).
 static void homebishops(int c) {
     const uint64_t home = bitboard[BLACK_BISHOP | c] & evalmasks.homeranks[c];
+    if (!home) return;  // the scratch starts at 0
     ev.homebishops[c][1] = fewbits(home & evalmasks.light);
     ev.homebishops[c][0] = fewbits(home & ~evalmasks.light);
 }

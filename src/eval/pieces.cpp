@@ -123,7 +123,7 @@ static void evalrook(int sq) {
         ev.filebonus[c] += enemyinfront(c, f, r) ? 5 : 10;
         addtropism(c, filetropism(c, sq, d, 3), 2);
     }
-    ev.piecesquare[c] += pst[board[sq]][sq];
+    ev.piecesquare[c] += pst[BLACK_ROOK | c][sq];
 }
 
 // Behind its own most advanced pawn the queen counts its plain tropism;
@@ -142,7 +142,7 @@ static void evalqueen(int sq) {
         addtropism(c, filetropism(c, sq, d, 2), 3);
     }
     ev.idlecount[c] += (r == 0);
-    ev.piecesquare[c] += pst[board[sq]][sq];
+    ev.piecesquare[c] += pst[BLACK_QUEEN | c][sq];
 }
 
 template <int c>
