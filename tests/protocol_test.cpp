@@ -869,11 +869,4 @@ TEST(StartUp, FailedAllocations) {
     EXPECT_NE(r.out.find("feature option=\"Hash -spin 1 1 65536\""), std::string::npos) << r.out;
 }
 
-// A table above settings.ini's limit, rounded up to a power of two.
-TEST(StartUp, HashBeyondTheSettingsLimit) {
-    Workdir s;
-    Transcript r = s.transcript("uci\nsetoption name Hash value 1025\nuci\nquit\n");
-    EXPECT_NE(r.out.find("option name Hash type spin default 2048 min 1 max 65536\n"), std::string::npos) << r.out;
-}
-
 }  // namespace

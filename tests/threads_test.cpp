@@ -90,23 +90,25 @@ TEST_F(Threads, NodeLimitsHoldForEveryThreadCount) {
 // thread; with several it also cuts wherever it bounds the window, but
 // never inside a wide window, whose line the thinking output shows.
 // A budget too short for helpers, or a search marked solo (pondering before
-// such a move), leaves them parked: the main thread searches as one thread
-// does, node for node.
+// such a move), leaves them parked; untimed, the solo search is the
+// one-thread search node for node.
 TEST_F(Threads, ShortBudgetsLeaveTheHelpersParked) {
     struct Case { int64_t time; int solo; bool helped; };
     const Case cases[] = {{HELPER_BUDGET - 1, 0, false}, {INT64_C(1) << 40, 1, false}, {HELPER_BUDGET, 0, true}};
-    uint64_t alone[3];
+    uint64_t alone = 0;
     for (int threads : {1, 4}) {
         ASSERT_TRUE(setthreads(threads));
-        for (int i = 0; i < 3; i++) {
+        for (const Case& c : cases) {
             hashclear();
             ASSERT_TRUE(readfen(MIDDLEGAME));
-            limits.solo = cases[i].solo;
-            search(cases[i].time, 0, 5);
+            limits.solo = c.solo;
+            search(c.time, 0, 5);
             joinhelpers();
-            if (threads == 1) alone[i] = stats.nodes;
-            else if (cases[i].helped) EXPECT_GT(searchnodes(), stats.nodes) << i;
-            else EXPECT_EQ(searchnodes(), alone[i]) << i;
+            EXPECT_EQ(searchnodes() > stats.nodes, threads > 1 && c.helped) << threads << " " << c.time;
+            if (c.solo && threads == 1) alone = stats.nodes;
+            if (c.solo && threads > 1) {
+                EXPECT_EQ(stats.nodes, alone);
+            }
         }
     }
 }

@@ -452,7 +452,9 @@ TEST(Uci, InputDuringASearch) {
     Workdir w;
     Session s(w);
     handshake(s);
-    s.send("position startpos moves d2d4 d7d5 c2c4");
+    // White to move, so that its answer cannot be taken for black's answer
+    // to the position put aside below, whatever move leads when it stops.
+    s.send("position startpos moves d2d4 d7d5");
     s.send("go infinite");
     s.until("info depth");
     s.send("isready");
