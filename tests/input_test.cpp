@@ -33,7 +33,7 @@ void run(const Batch& c, const Workdir& w) {
     s.send(c.start);
     size_t at = *c.searching ? s.waitfor(c.searching) : 0;
     ASSERT_NE(at, std::string::npos) << c.name << "\n" << s.out();
-    s.idle(*c.searching ? 200 : 50);
+    s.idle(50);
     at = s.out().size();
     s.send(c.batch);
     size_t next = at;
@@ -46,7 +46,7 @@ void run(const Batch& c, const Workdir& w) {
         orlektest::Transcript r = s.finish(3000);
         EXPECT_EQ(r.status, 0) << c.name;
     } else {
-        s.idle(200);
+        s.idle(150);
     }
     if (c.never) {
         EXPECT_EQ(s.out().find(c.never, at), std::string::npos) << c.name << "\n" << s.out().substr(at);
@@ -79,8 +79,9 @@ TEST(Input, LinesWrittenTogetherDuringASearch) {
          "stop\nposition startpos moves e2e4\ngo ponder wtime 1000 btime 1000\nponderhit\n",
          {"bestmove ", "bestmove "}, nullptr, false},
         // and releases an answer held after the ponder search's own end
-        {"ponderhit after a forced move", "uci\nposition fen 7k/8/8/8/8/8/1r6/K5r1 w - -\ngo ponder wtime 900 btime 900\n",
-         "info depth ", "ponderhit\n", {"bestmove a1b2"}, nullptr, false},
+        {"ponderhit after a forced move",
+         "uci\nposition fen 7k/8/8/8/8/8/1r6/K5r1 w - -\ngo ponder wtime 900 btime 900\n", "info depth ",
+         "ponderhit\n", {"bestmove a1b2"}, nullptr, false},
     };
     for (const Batch& c : cases) {
         Workdir w;
@@ -180,7 +181,8 @@ TEST(Input, RandomBatchesDuringTheEnginesSearch) {
 // "bestmove", each "isready" one "readyok", and a "readyok" behind a "go"
 // comes once that search has started and before the next one's answer.
 TEST(Input, RandomBatchesDuringAUciSearch) {
-    const char* waits[] = {"position startpos moves e2e4", "position startpos", "ponderhit", "setoption name Ponder value false"};
+    const char* waits[] = {"position startpos moves e2e4", "position startpos", "ponderhit",
+                           "setoption name Ponder value false"};
     const char* gos[] = {"go depth 2", "go nodes 2000", "go movetime 20", "go ponder wtime 300 btime 300"};
     std::mt19937 random(30);
     Workdir w;
@@ -213,7 +215,7 @@ TEST(Input, RandomBatchesDuringAUciSearch) {
             }
         }
         s.send(batch);
-        s.idle(20);
+        s.idle(10);
         s.send("stop\nisready\n");
         readygos.push_back(searches - 1);
         size_t end = at;
@@ -222,7 +224,7 @@ TEST(Input, RandomBatchesDuringAUciSearch) {
             ASSERT_NE(end, std::string::npos) << batch << s.out().substr(at);
             end++;
         }
-        s.idle(50);
+        s.idle(30);
         std::string out = s.out().substr(at);
         EXPECT_EQ(count(out, "bestmove "), size_t(searches)) << batch << out;
         EXPECT_EQ(count(out, "readyok"), readygos.size()) << batch << out;

@@ -445,8 +445,10 @@ static int kindof(const char* line, bool analysing) {
 int xboardkind(const char* line) { return kindof(line, searchesuntilinput()); }
 
 void xboardanswer(const char* line) {
-    if (line[0] == '.') return stat01();
-    ping(line);
+    if (findcommand(line)->run == ping)
+        ping(line);
+    else
+        stat01();
 }
 
 // A line that is no command: a move of the side to move, or an error reply.

@@ -19,8 +19,8 @@ namespace {
 // read has its flag byte at `partial`. A byte read may take two places (a
 // line end and the next line's flag byte), so reads take half the room.
 constexpr size_t QUEUESIZE = 4 * size_t(MAXLINE) + 4096, CHUNK = 65536;
-char queue[QUEUESIZE];
-size_t head, partial, tail;
+char queue[QUEUESIZE];  // from the start: an empty queue, the first flag byte 0
+size_t head, partial, tail = 1;
 bool ended;     // the end of input has been read
 bool skipping;  // the rest of an over-long line is dropped
 int file = -1;  // standard input is a file: 1, not: 0, not yet known: -1
@@ -133,7 +133,6 @@ bool inputisfile() {
 }
 
 bool takeline(char* line, int& flags) {
-    if (!tail) inputreset();
     while (head == partial) {
         if (ended) return false;
         readmore(true);
@@ -148,12 +147,10 @@ bool takeline(char* line, int& flags) {
 }
 
 bool waitinput() {
-    if (!tail) inputreset();
     return readmore(true);
 }
 
 int inputwaiting() {
-    if (!tail) inputreset();
     while (readmore(false)) {
     }
     if (seen < head) seen = head;
@@ -198,7 +195,6 @@ bool turncancelled(bool searched) {
 }
 
 void takechar() {
-    if (!tail) inputreset();
     while (head == partial && tail == partial + 1)
         if (!readmore(true) && ended) return;
     size_t at = head < partial ? head : partial, n = 1;

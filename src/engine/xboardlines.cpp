@@ -55,8 +55,11 @@ void bookline(const char* moves) {
 }  // namespace
 
 const SearchOutput XBOARD_OUTPUT = {searchbegins, rootmove, thinkingline, windowline, searchends, bookline, false};
+// Quiet, it still keeps the root move for "stat01".
 const SearchOutput QUIET_OUTPUT = {[](int64_t, int64_t, int) {},
-                                   [](const Move& m, int number, int count, int, int64_t) { noterootmove(m, number, count); },
+                                   [](const Move& m, int number, int count, int, int64_t) {
+                                       noterootmove(m, number, count);
+                                   },
                                    [](const PvLine&, int, int64_t) {},  [](int, int, int, int64_t) {},
                                    [](int) {},                          [](const char*) {},
                                    false};
