@@ -10,6 +10,7 @@
 #include <vector>
 #include "engine/engine.h"
 #include "movegen/movegen.h"
+#include "search/search.h"
 #include "support.h"
 #include "workdir.h"
 
@@ -245,6 +246,15 @@ std::set<std::string> options(const std::string& out) {
     return set;
 }
 
+// The strength settings as offered: at their defaults unless given.
+std::set<std::string> strength(std::set<std::string> set, const char* limit = "0", int elo = 1500, int skill = 20) {
+    set.insert({std::string("UCI_LimitStrength -check ") + limit,
+                "UCI_Elo -spin " + std::to_string(elo) + " " + std::to_string(orlek::MINELO) + " " +
+                    std::to_string(orlek::MAXELO),
+                "Skill Level -spin " + std::to_string(skill) + " 0 20"});
+    return set;
+}
+
 TEST(XboardOptions, FeaturesAndSettings) {
     Workdir w("hashsize=64 ehashsize=16\n");
     std::string out = w.run("xboard\nprotover 2\n");
@@ -257,27 +267,28 @@ TEST(XboardOptions, FeaturesAndSettings) {
     std::map<std::string, std::string> named(list.begin(), list.end());
     EXPECT_EQ(named["memory"], "1");
     EXPECT_EQ(named["exclude"], "1");
-    EXPECT_EQ(options(out), (std::set<std::string>{"Hash -spin 64 1 65536", "Eval Cache -spin 16 1 1024",
-                                                   "MultiPV -spin 1 1 64", "OwnBook -check 1",
-                                                   "Move Overhead -spin 30 0 5000", "Clear Hash -button"}));
+    EXPECT_EQ(options(out), strength({"Hash -spin 64 1 65536", "Eval Cache -spin 16 1 1024", "MultiPV -spin 1 1 64",
+                                      "OwnBook -check 1", "Move Overhead -spin 30 0 5000", "Clear Hash -button"}));
     // values taken show as the new defaults; "memory" splits 64 : 16
     struct Case {
         const char* commands;
         std::set<std::string> shown;
     } cases[] = {
-        {"option Hash=32\noption MultiPV=3\noption OwnBook=0\n",
-         {"Hash -spin 32 1 65536", "Eval Cache -spin 16 1 1024", "MultiPV -spin 3 1 64", "OwnBook -check 0",
-          "Move Overhead -spin 30 0 5000", "Clear Hash -button"}},
+        {"option Hash=32\noption MultiPV=3\noption OwnBook=0\noption UCI_LimitStrength=1\noption UCI_Elo=1600\n"
+         "option Skill Level=7\n",
+         strength({"Hash -spin 32 1 65536", "Eval Cache -spin 16 1 1024", "MultiPV -spin 3 1 64", "OwnBook -check 0",
+                   "Move Overhead -spin 30 0 5000", "Clear Hash -button"},
+                  "1", 1600, 7)},
         {"memory 40\noption Eval Cache=2\noption Clear Hash\n",
-         {"Hash -spin 32 1 65536", "Eval Cache -spin 2 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
-          "Move Overhead -spin 30 0 5000", "Clear Hash -button"}},
+         strength({"Hash -spin 32 1 65536", "Eval Cache -spin 2 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
+                   "Move Overhead -spin 30 0 5000", "Clear Hash -button"})},
         {"memory 20\noption Move Overhead=250\n",
-         {"Hash -spin 16 1 65536", "Eval Cache -spin 4 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
-          "Move Overhead -spin 250 0 5000", "Clear Hash -button"}},
+         strength({"Hash -spin 16 1 65536", "Eval Cache -spin 4 1 1024", "MultiPV -spin 1 1 64", "OwnBook -check 1",
+                   "Move Overhead -spin 250 0 5000", "Clear Hash -button"})},
         // blanks around the name and the value do not count
         {"option Hash = 8\noption  MultiPV =2 \noption Eval Cache= 4\noption  Clear Hash \n",
-         {"Hash -spin 8 1 65536", "Eval Cache -spin 4 1 1024", "MultiPV -spin 2 1 64", "OwnBook -check 1",
-          "Move Overhead -spin 30 0 5000", "Clear Hash -button"}},
+         strength({"Hash -spin 8 1 65536", "Eval Cache -spin 4 1 1024", "MultiPV -spin 2 1 64", "OwnBook -check 1",
+                   "Move Overhead -spin 30 0 5000", "Clear Hash -button"})},
     };
     for (const Case& c : cases) {
         out = w.run(std::string("xboard\n") + c.commands + "protover 2\n");
@@ -287,7 +298,8 @@ TEST(XboardOptions, FeaturesAndSettings) {
     // refused values are told and change nothing
     const char* refused[] = {"option Hash=0",     "option Hash=65537", "option Hash=x",     "option Eval Cache",
                              "option MultiPV=65", "option OwnBook=2",  "option Threads=4",  "memory 1",
-                             "memory",            "memory x",          "option Eval Cache=1025", "option Move Overhead=5001"};
+                             "memory",            "memory x",          "option Eval Cache=1025", "option Move Overhead=5001",
+                             "option UCI_Elo=100", "option Skill Level=21", "option UCI_LimitStrength=yes"};
     std::string script = "xboard\n";
     for (const char* r : refused) script += std::string(r) + "\n";
     out = w.run(script + "protover 2\n");

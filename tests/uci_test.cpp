@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "lines.h"
+#include "search/search.h"
 #include "workdir.h"
 
 namespace {
@@ -93,7 +94,12 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
                     "option name MultiPV type spin default 1 min 1 max 64\n"
                     "option name Threads type spin default 1 min 1 max 256\n"
                     "option name Move Overhead type spin default 30 min 0 max 5000\n"
-                    "uciok\n"))
+                    "option name UCI_LimitStrength type check default false\n"
+                    "option name UCI_Elo type spin default 1500 min " +
+                        std::to_string(orlek::MINELO) + " max " + std::to_string(orlek::MAXELO) +
+                        "\n"
+                        "option name Skill Level type spin default 20 min 0 max 20\n"
+                        "uciok\n"))
         << reply;
     const char* refused[] = {
         "setoption name Hash value 0",     "setoption name Hash value 65537", "setoption name Hash value two",
@@ -104,6 +110,8 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
         "setoption name UCI_AnalyseMode value 1",
         "setoption name Move Overhead value -1", "setoption name Move Overhead value 5001",
         "setoption name Move Overhead value 1.5", "setoption name Eval Cache value 1025",
+        "setoption name UCI_LimitStrength value maybe", "setoption name UCI_Elo value 100",
+        "setoption name UCI_Elo value 9000", "setoption name Skill Level value 21",
     };
     for (const char* line : refused) {
         s.send(line);
@@ -117,6 +125,9 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
     s.send("setoption name Ponder value true");
     s.send("setoption name Threads value 3");
     s.send("setoption name move overhead value 250");
+    s.send("setoption name UCI_LimitStrength value true");
+    s.send("setoption name UCI_Elo value 1600");
+    s.send("setoption name skill level value 7");
     s.send("isready");
     EXPECT_EQ(s.until("readyok"), "readyok\n");
     s.send("uci");
@@ -125,6 +136,9 @@ TEST(Uci, HandshakeOptionsAndRefusedSettings) {
     EXPECT_TRUE(has(reply, "Eval Cache type spin default 4 ")) << reply;  // rounded up to a power of two
     EXPECT_TRUE(has(reply, "Threads type spin default 3 ")) << reply;
     EXPECT_TRUE(has(reply, "Move Overhead type spin default 250 ")) << reply;
+    EXPECT_TRUE(has(reply, "UCI_LimitStrength type check default true\n")) << reply;
+    EXPECT_TRUE(has(reply, "UCI_Elo type spin default 1600 ")) << reply;
+    EXPECT_TRUE(has(reply, "Skill Level type spin default 7 ")) << reply;
     s.send("quit");
     EXPECT_EQ(s.finish(), 0);
 }

@@ -53,6 +53,9 @@ static bool protover(const char*) {
     printf("feature option=\"OwnBook -check %d\"\n", int(ownbook));
     printf("feature option=\"Move Overhead -spin %d 0 %d\"\n", int(moveoverhead), int(MAXOVERHEAD));
     printf("feature option=\"Clear Hash -button\"\n");
+    printf("feature option=\"UCI_LimitStrength -check %d\"\n", limitstrength);
+    printf("feature option=\"UCI_Elo -spin %d %d %d\"\n", strengthelo, MINELO, MAXELO);
+    printf("feature option=\"Skill Level -spin %d 0 %d\"\n", skilllevel, MAXSKILL);
     printf("feature sigint=0 sigterm=0 setboard=1 analyze=1 ping=1 name=1 myname=\"Orlek %s\" done=1\n",
            VERSION);
     fflush(stdout);

@@ -109,6 +109,17 @@ const char* setengineoption(const char* name, const char* value, char* why, size
     } else if (!strcasecmp(name, "Move Overhead")) {
         if (!spinvalue(value, 0, int(MAXOVERHEAD), n)) return tell(REFUSED, "0 to 5000");
         moveoverhead = n;
+    } else if (!strcasecmp(name, "UCI_LimitStrength")) {
+        if (!checkvalue(value, n)) return tell(REFUSED, "true or false");
+        limitstrength = n;
+    } else if (!strcasecmp(name, "UCI_Elo")) {
+        char range[32];
+        snprintf(range, sizeof range, "%d to %d", MINELO, MAXELO);
+        if (!spinvalue(value, MINELO, MAXELO, n)) return tell(REFUSED, range);
+        strengthelo = n;
+    } else if (!strcasecmp(name, "Skill Level")) {
+        if (!spinvalue(value, 0, MAXSKILL, n)) return tell(REFUSED, "0 to 20");
+        skilllevel = n;
     } else if (!strcasecmp(name, "Clear Hash")) {
         clearhash();
     } else {

@@ -108,6 +108,9 @@ void handshake(const char*) {
     printf("option name Threads type spin default %d min 1 max %d\n", searchthreads(), MAXTHREADS);
     printf("option name Move Overhead type spin default %" PRId64 " min 0 max %" PRId64 "\n", moveoverhead,
            MAXOVERHEAD);
+    printf("option name UCI_LimitStrength type check default %s\n", limitstrength ? "true" : "false");
+    printf("option name UCI_Elo type spin default %d min %d max %d\n", strengthelo, MINELO, MAXELO);
+    printf("option name Skill Level type spin default %d min 0 max %d\n", skilllevel, MAXSKILL);
     printf("uciok\n");
     fflush(stdout);
 }

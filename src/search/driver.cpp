@@ -483,9 +483,10 @@ static int seedfromtable(SearchRun& r) {
     return startdepth;
 }
 
-// The clock, the root list and the first depth of a search; false when
-// there is nothing to search, with the search's score in `r.result`.
-static bool setup(SearchRun& r, int64_t moveTime, int64_t reserveTime) {
+// The clock, the root list, the first depth and, for a limited strength,
+// the last depth of a search; false when there is nothing to search, with
+// the search's score in `r.result`.
+static bool setup(SearchRun& r, int64_t moveTime, int64_t reserveTime, int& maxDepth) {
     int64_t now = nowms();
     joinhelpers();  // the last search's helpers read the table's age
     r = SearchRun{recentscores[0], BOUND_UPPER, 0, 0, 1, 0, -INFINITE, 0, false, 1, 0};
@@ -519,6 +520,7 @@ static bool setup(SearchRun& r, int64_t moveTime, int64_t reserveTime) {
     rootbeta = INFINITE;
     int startdepth = seedfromtable(r);
     searchoutput().begins(moveTime, reserveTime, startdepth);
+    maxDepth = strengthbegin(maxDepth);
     // Further lines come only after an iteration's first line: from a deep
     // entry they would all wait for the iteration at its depth.
     if (multipv > 1) startdepth = std::min(startdepth, 2);
@@ -622,6 +624,7 @@ static int finish(SearchRun& r) {
     ebf = std::min(ebf / r.samples, 9.9);
     nexttimecheck = 0;
     nodelimit = 0;
+    strengthend(r.result);
     logblunder(r.lastalpha, r.result);
     // A front end asking for an evaluation gets one even from a search that
     // ran no iteration (its depth below the entry's) or was stopped in its
@@ -638,7 +641,7 @@ static int finish(SearchRun& r) {
 
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth) {
     SearchRun r;
-    if (!setup(r, moveTime, reserveTime)) return r.result;
+    if (!setup(r, moveTime, reserveTime, maxDepth)) return r.result;
     starthelpers(iterdepth, maxDepth, limits.solo || moveTime < HELPER_BUDGET);
     while (iterdepth <= maxDepth && !limits.halted) {
         if (iterate(r)) break;

@@ -202,6 +202,20 @@ void walkpv(const PvLine& line, void (*visit)(const Move& m, int j), void (*made
 // given; leaves the best root move in `bestmove`.
 int search(int64_t moveTime, int64_t reserveTime, int maxDepth);
 
+// Playing strength: UCI_LimitStrength with UCI_Elo, or a Skill Level
+// below MAXSKILL, each level a fixed point of the same Elo scale. With
+// neither the search is the full-strength one.
+constexpr int MINELO = 1350, MAXELO = 1850, MAXSKILL = 20;
+constexpr int skillelo(int level) { return MINELO + level * (MAXELO - MINELO) / MAXSKILL; }
+extern int limitstrength, strengthelo, skilllevel;
+int playingelo();  // the Elo played at, 0 at full strength
+// The search calls strengthbegin before its first iteration: a limited
+// search gets its node cap and several lines, and the depth it may reach
+// is returned. strengthend, given the search's score, puts both back and
+// draws the move played among the lines.
+int strengthbegin(int maxdepth);
+void strengthend(int result);
+
 // Searching threads. The main thread runs the driver; helpers search the
 // same root on their own copy of it, from the root list the driver has
 // made, until the driver's search ends. The count holds until changed.
