@@ -77,9 +77,11 @@ play() {
     echo $? >"$dir/status"
 }
 
+# The shell's own running jobs: over hundreds of games process numbers come
+# round again, and a finished game's number may name another process.
 games_running() {
-    local n=0 p
-    for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && n=$((n + 1)); done
+    local n=0 p running=" $(jobs -rp | tr '\n' ' ') "
+    for p in "${pids[@]}"; do [[ $running == *" $p "* ]] && n=$((n + 1)); done
     echo "$n"
 }
 pids=()
