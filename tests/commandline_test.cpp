@@ -1,4 +1,4 @@
-// The engine's own command line: --help and --version answer without
+// The engine's own command line: --help, --version and bench answer without
 // starting the engine; anything else is refused as the launcher refuses it.
 // Each case runs in a folder without settings.ini, where a started engine
 // would say "Cannot open settings.ini" and end with status 1.
@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,32 @@ TEST(CommandLine, UsageTellsTheWorkingFolderAndTheCommands) {
         EXPECT_NE(r.out.find(text), std::string::npos) << text << " missing from\n" << r.out;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
+}
+
+// The benchmark needs no files and writes none; its last two lines are
+// the ones engine testers read, the total being the sum of the positions'.
+TEST(CommandLine, BenchEndsWithTheTotalAndTheSpeed) {
+    orlektest::Workdir w(nullptr);
+    Outcome r = runwith(w, {"bench"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    std::istringstream lines(r.out);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) all.push_back(line);
+    ASSERT_EQ(all.size(), 14u) << r.out;
+    unsigned long long sum = 0, total = 0, nps = 0;
+    for (size_t i = 0; i < 12; i++) {
+        int index = 0;
+        unsigned long long nodes = 0;
+        EXPECT_EQ(sscanf(all[i].c_str(), "%d %llu", &index, &nodes), 2) << all[i];
+        EXPECT_EQ(index, int(i) + 1) << all[i];
+        sum += nodes;
+    }
+    EXPECT_EQ(sscanf(all[12].c_str(), "Nodes searched: %llu", &total), 1) << all[12];
+    EXPECT_EQ(sscanf(all[13].c_str(), "Nodes/second: %llu", &nps), 1) << all[13];
+    EXPECT_EQ(total, sum);
+    EXPECT_GT(nps, 0u);
+    EXPECT_FALSE(w.exists("blunders.epd"));
 }
 
 }  // namespace
