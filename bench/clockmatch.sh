@@ -90,7 +90,7 @@ for i in $(seq 1 "$games"); do
     pids+=($!)
     while [ "$(games_running)" -ge "$instances" ]; do sleep 0.2; done
 done
-wait "${pids[@]}"
+wait "${pids[@]}" 2>/dev/null  # the games already reaped are no children any more
 
 # One line a game: the engine's colour, the result, xboard's reason.
 for i in $(seq 1 "$games"); do
