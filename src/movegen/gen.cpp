@@ -317,26 +317,20 @@ int genc() {
         refuse();
         return 0;
     }
+    // A side that can take the king needs no list: one attack test instead
+    // of looking at the target of every capture generated.
+    if (incheck(side ^ 1)) return 1;
     genptr = movestart[ply - 1];
-    int kingtaken = 0;
-    // As in gen, the list is taken once. Only a capture can land on the
-    // enemy king's square, so a move to it is a king capture.
+    // As in gen, the list is taken once.
     const int* const list = piecelist[side];
-    const int enemyking = kingsq[side ^ 1];
-    for (int slot = 0; slot < 16 && !kingtaken; slot++) {
+    for (int slot = 0; slot < 16; slot++) {
         const int sq = list[slot];
         if (!sq) continue;
-        Move* first = genptr;
         const int p = board[sq];
-        if (!genpiece<true>(sq, p)) {
-            if (p > 15) std::printf("error in genc()");
-            continue;
-        }
-        for (Move* m = first; m < genptr; m++)
-            if (m->to == enemyking) kingtaken = 1;
+        if (!genpiece<true>(sq, p) && p > 15) std::printf("error in genc()");
     }
     movestart[ply] = genptr;
-    return kingtaken;
+    return 0;
 }
 
 int validmove(const Move& move) {

@@ -81,6 +81,8 @@ inline bool genroom() {
 }
 
 Move* gen();
+// The quiescence list: captures and promotions, scored. Returns 1, with no
+// list made, when the side to move can take the enemy king.
 int genc();
 // Perft's lists: gen's moves unscored (score 0), and of those only the legal
 // ones, in no particular order. genlegal also sets the IN_CHECK flag of the
