@@ -312,25 +312,35 @@ Move* genbareking() {
     return movestart[ply] = genptr;
 }
 
-int genc() {
+int genc(bool uptoking) {
     if (!genroom()) {
         refuse();
         return 0;
     }
-    // A side that can take the king needs no list: one attack test instead
-    // of looking at the target of every capture generated.
-    if (incheck(side ^ 1)) return 1;
     genptr = movestart[ply - 1];
+    // One attack test tells whether the enemy king can be taken; only then
+    // are the moves looked at, to end the list after the piece that takes it.
+    const int kingtaken = incheck(side ^ 1);
+    if (kingtaken && !uptoking) {
+        movestart[ply] = genptr;
+        return 1;
+    }
+    const int enemyking = kingsq[side ^ 1];
     // As in gen, the list is taken once.
     const int* const list = piecelist[side];
     for (int slot = 0; slot < 16; slot++) {
         const int sq = list[slot];
         if (!sq) continue;
+        Move* first = genptr;
         const int p = board[sq];
-        if (!genpiece<true>(sq, p) && p > 15) std::printf("error in genc()");
+        if (!genpiece<true>(sq, p)) {
+            if (p > 15) std::printf("error in genc()");
+            continue;
+        }
+        if (kingtaken && std::any_of(first, genptr, [&](const Move& m) { return m.to == enemyking; })) break;
     }
     movestart[ply] = genptr;
-    return 0;
+    return kingtaken;
 }
 
 int validmove(const Move& move) {
