@@ -113,10 +113,13 @@ static PawnEntry& pawnslot() {
 }
 static_assert(PAWN_SLOTS == 1 << (64 - 51));
 
-void pawnprefetch() { __builtin_prefetch(&pawnslot()); }
-
-PawnEntry& pawnentry() {
+PawnEntry& pawnprefetch() {
     PawnEntry& e = pawnslot();
+    __builtin_prefetch(&e);
+    return e;
+}
+
+PawnEntry& pawnentry(PawnEntry& e) {
     if (!e.filled || e.pawns[BLACK] != bitboard[BLACK_PAWN] || e.pawns[WHITE] != bitboard[WHITE_PAWN])
         makepawnentry(e);
     return e;

@@ -35,10 +35,10 @@ struct PawnEntry {
     // made at the first piece that stands there (0: not yet made).
     uint16_t minor[2][64];
 };
-// The entry of the current pawn placement, made now when the table does
-// not hold it; pawnprefetch starts loading it.
-PawnEntry& pawnentry();
-void pawnprefetch();
+// The slot of the current pawn placement, its load started; then its entry,
+// made now when the slot does not hold it.
+PawnEntry& pawnprefetch();
+PawnEntry& pawnentry(PawnEntry& slot);
 
 struct EvalScratch {
     PawnEntry* pawns;
