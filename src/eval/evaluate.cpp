@@ -146,13 +146,11 @@ static int fewbits(uint64_t bits) {
     return n;
 }
 
-// c's bishops on its first three ranks, by square colour (after the
-// scratch is cleared).
+// c's bishops on its first three ranks, by square colour.
 static void homebishops(int c) {
     const uint64_t home = bitboard[BLACK_BISHOP | c] & evalmasks.homeranks[c];
-    if (!home) return;  // the scratch starts at 0
-    ev.homebishops[c][1] = fewbits(home & evalmasks.light);
-    ev.homebishops[c][0] = fewbits(home & ~evalmasks.light);
+    ev.homebishops[c][1] = home ? fewbits(home & evalmasks.light) : 0;
+    ev.homebishops[c][0] = home ? fewbits(home & ~evalmasks.light) : 0;
 }
 
 // Writes the terms of c (all but Material) and returns c's share of the
@@ -194,7 +192,6 @@ int evaluate() {
     if (materialbalance(m, score, drawflags)) return fromwhite(score);
     stats.evalcount++;
 
-    ev = EvalScratch{};
     ev.pawns = &pawnentry();
     homebishops(BLACK);
     homebishops(WHITE);

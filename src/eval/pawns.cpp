@@ -124,11 +124,13 @@ PawnEntry& pawnentry() {
 
 void pawnpieces(int c) {
     const PawnEntry& e = *ev.pawns;
+    ev.passerscore[c] = ev.passers[c] = 0;
     for (int i = 0; i < e.passers[c]; i++) ev.passerscore[c] = passedpawn(c, e.passer[c][i]);
     ev.weakcount[c] = e.weakcount[c];
-    ev.menacecount[c] += e.menacecount[c];
-    ev.badbishop[c] += ev.homebishops[c][0] * e.centrepawns[c][0] + ev.homebishops[c][1] * e.centrepawns[c][1];
+    ev.menacecount[c] = e.menacecount[c];
+    ev.badbishop[c] = ev.homebishops[c][0] * e.centrepawns[c][0] + ev.homebishops[c][1] * e.centrepawns[c][1];
     // d and e pawns at home with a piece in front of them.
+    ev.idlecount[c] = 0;
     for (int f = 3; f <= 4; f++) {
         int home = (c == WHITE ? 160 : 80) + f;
         if (board[home] == (BLACK_PAWN | c) && (board[home + forward(c)] & 7)) ev.idlecount[c] += 1;

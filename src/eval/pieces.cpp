@@ -147,6 +147,7 @@ static void evalqueen(int sq) {
 
 template <int c>
 static void piecesof() {
+    ev.mobility[c] = ev.filebonus[c] = ev.attacksum[c] = ev.attackers[c] = 0;
     forsquares(bitboard[BLACK_KNIGHT | c], evalknight<c>);
     forsquares(bitboard[BLACK_BISHOP | c], evalbishop<c>);
     forsquares(bitboard[BLACK_ROOK | c], evalrook<c>);

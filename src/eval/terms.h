@@ -1,5 +1,6 @@
 // Scratch state of one full evaluation, shared by the driver and the
-// per-piece rules. Everything here is rebuilt by every full evaluation.
+// per-piece rules. Everything here is rebuilt by every full evaluation:
+// each stage starts the sums it adds to (no clearing of the whole).
 #pragma once
 #include "eval/eval.h"
 #include "eval/tables.h"
@@ -76,8 +77,9 @@ inline void forsquares(uint64_t bits, F visit) {
 void evalpieces();
 // The shelter and king-to-pawn sums of c's king, from the pawn entry.
 void kingpawnterms(int c);
-// Adds c's pawn rules that read more than the pawns: passed pawns, blocked
-// centre pawns and bad bishops; and copies the pawn-only ones.
+// Starts c's sums with the pawn rules that read more than the pawns:
+// passed pawns, blocked centre pawns and bad bishops; and copies the
+// pawn-only ones. Before evalpieces, which adds to them.
 void pawnpieces(int c);
 // The pawn-pair bonus joins once passed pawns have scored.
 void passerpairs();

@@ -71,10 +71,35 @@ bool exposesking(const Move& m, int c) {
     return q == ((s == 1 || s == -1 || s == 16 || s == -16 ? BLACK_ROOK : BLACK_BISHOP) | o);
 }
 
+// Of the legal evasions (in list order, with their children's keys and
+// whether each repeats), the one the table or a repetition says holds best.
+static uint32_t bestevasion(const Move* m, int count, const HashKey* keys, const uint8_t* repeated, int depth, int v) {
+    uint32_t best = 0;
+    for (int i = 0; i < count; i++) {
+        if (v < 0 && repeated[i]) {
+            best = moveword(m[i]);
+            v = 0;
+        }
+        auto e = hashprobe(keys[i]);
+        if (e && ttdepth(*e) >= depth - 1 && (ttbound(*e) == BOUND_UPPER || ttbound(*e) == BOUND_EXACT) &&
+            -hashscore(*e, ply + 1) >= v) {
+            best = moveword(m[i]);
+            v = -hashscore(*e, ply + 1);
+        }
+    }
+    return best;
+}
+
 // Keeps only the legal evasions and picks the one the table or a
-// repetition says holds best. Returns the number of evasions.
+// repetition says holds best. Returns the number of evasions. The
+// children's buckets load while the rest of the list is tested.
 static int evasions(Node& n, int shallow) {
-    int c = side, k = kingsq[c], v = n.beta, count = 0;
+    int c = side, k = kingsq[c], count = 0;
+    HashKey keys[MAXLIST];
+    uint8_t repeated[MAXLIST];
+    // The score to beat only rises from beta: at beta >= 0 a repetition
+    // never counts.
+    const bool drawcounts = n.beta < 0;
     Move* m = movestart[ply - 1];
     while (m < movestart[ply]) {
         bool legal = lineorknight[k - m->to] != 0;
@@ -89,21 +114,15 @@ static int evasions(Node& n, int shallow) {
         }
         m->score -= materialunits[m->piece];
         if (shallow) {
-            if (v < 0 && ply > 3 && fifty > 7 && (fifty > 99 || repetitions() >= 2)) {
-                n.evasion = moveword(*m);
-                v = 0;
-            }
-            auto e = hashprobe();
-            if (e && ttdepth(*e) >= n.depth - 1 && (ttbound(*e) == BOUND_UPPER || ttbound(*e) == BOUND_EXACT) &&
-                -hashscore(*e) >= v) {
-                n.evasion = moveword(*m);
-                v = -hashscore(*e);
-            }
+            hashprefetch();
+            keys[count] = positionkey;
+            repeated[count] = drawcounts && ply > 3 && fifty > 7 && (fifty > 99 || repetitions() >= 2);
         }
         unmove();
         count++;
         m++;
     }
+    if (shallow) n.evasion = bestevasion(movestart[ply - 1], count, keys, repeated, n.depth, n.beta);
     return count;
 }
 

@@ -71,6 +71,8 @@ int nullmove(Node& n, uint32_t& nodeflags) {
     side ^= 1;
     epsq = 0;
     fifty = 0;
+    hashprefetch();
+    evalprefetch();
     int v;
     if (depth > 3) {
         v = -alphabeta(depth - 3, -beta, -beta + 1, CUT_NODE, 0);

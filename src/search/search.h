@@ -72,21 +72,21 @@ bool hashalloc(uint64_t entries);
 void hashfree();
 // The first slot of the bucket of `key`, by default the current position's.
 inline TtSlot* hashbucket(const HashKey& key = positionkey) { return hashtable + (key.lo & (hashsize - 2)); }
-// The current position's entry: the bucket's first slot holding its lock,
-// else the second.
-inline std::optional<TtEntry> hashprobe() {
-    const TtSlot* b = hashbucket();
+// The entry of `key` (by default the current position's): the bucket's
+// first slot holding its lock, else the second.
+inline std::optional<TtEntry> hashprobe(const HashKey& key = positionkey) {
+    const TtSlot* b = hashbucket(key);
     TtEntry e = ttread(b[0]);
-    if (e.lock == positionkey.hi) return e;
+    if (e.lock == key.hi) return e;
     e = ttread(b[1]);
-    if (e.lock == positionkey.hi) return e;
+    if (e.lock == key.hi) return e;
     return std::nullopt;
 }
 // Starts loading the bucket, which the node about to be searched probes
 // first.
 inline void hashprefetch() { __builtin_prefetch(hashbucket()); }
 void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflags);
-int hashscore(const TtEntry& e);  // the entry's score seen from the current ply
+int hashscore(const TtEntry& e, int p = ply);  // the entry's score seen from ply p
 // Gives the current position's entry the current age.
 void hashtouch();
 void hashnewage();

@@ -71,9 +71,9 @@ void hashstore(int bound, int depth, int score, uint32_t move, uint32_t nodeflag
     ttwrite(b[victim], entry);
 }
 
-int hashscore(const TtEntry& e) {
-    if (e.score > MATE_BOUND) return e.score - ply;
-    if (e.score < -MATE_BOUND) return e.score + ply;
+int hashscore(const TtEntry& e, int p) {
+    if (e.score > MATE_BOUND) return e.score - p;
+    if (e.score < -MATE_BOUND) return e.score + p;
     return e.score;
 }
 
