@@ -180,19 +180,16 @@ static int drawscale(int score, int drawflags) {
     return n ? score / (1 << n) : score;
 }
 
-int evaluate() {
-    pawnprefetch();  // a miss in the cache needs the pawn entry
-    const uint32_t chk = side == BLACK ? ~positionkey.hi : positionkey.hi;
-    EvalCacheEntry& entry = *evalslot();
-    const uint64_t cached = std::atomic_ref<uint64_t>(entry.word).load(std::memory_order_relaxed);
-    if (cachecheck(cached) == chk) return fromwhite(cachescore(cached));
-
+// White's score of a position the cache does not hold, kept in its cache
+// slot unless the material settles it; `pawns` is the slot of its pawn
+// placement. Out of line, so that a hit in the cache saves no registers.
+[[gnu::noinline]] static int fullevaluate(PawnEntry& pawns, EvalCacheEntry& entry, uint32_t chk) {
     const MaterialEntry& m = materialentry();
     int score, drawflags;
-    if (materialbalance(m, score, drawflags)) return fromwhite(score);
+    if (materialbalance(m, score, drawflags)) return score;
     stats.evalcount++;
 
-    ev.pawns = &pawnentry();
+    ev.pawns = &pawnentry(pawns);
     homebishops(BLACK);
     homebishops(WHITE);
     if (material[WHITE] + material[BLACK] == 6 && piececount[BLACK_BISHOP] + piececount[WHITE_BISHOP] == 2 &&
@@ -208,10 +205,18 @@ int evaluate() {
     kingpawnterms(BLACK);
     kingpawnterms(WHITE);
 
-    score += colourterms<WHITE>(m) - colourterms<BLACK>(m);
-    score = drawscale(score, drawflags);
+    score = drawscale(score + colourterms<WHITE>(m) - colourterms<BLACK>(m), drawflags);
     std::atomic_ref<uint64_t>(entry.word).store(uint64_t(uint32_t(score)) << 32 | chk, std::memory_order_relaxed);
-    return fromwhite(score);
+    return score;
+}
+
+int evaluate() {
+    PawnEntry& pawns = pawnprefetch();  // a miss in the cache needs the pawn entry
+    const uint32_t chk = side == BLACK ? ~positionkey.hi : positionkey.hi;
+    EvalCacheEntry& entry = *evalslot();
+    const uint64_t cached = std::atomic_ref<uint64_t>(entry.word).load(std::memory_order_relaxed);
+    if (cachecheck(cached) == chk) return fromwhite(cachescore(cached));
+    return fromwhite(fullevaluate(pawns, entry, chk));
 }
 
 }  // namespace orlek

@@ -113,10 +113,13 @@ static PawnEntry& pawnslot() {
 }
 static_assert(PAWN_SLOTS == 1 << (64 - 51));
 
-void pawnprefetch() { __builtin_prefetch(&pawnslot()); }
-
-PawnEntry& pawnentry() {
+PawnEntry& pawnprefetch() {
     PawnEntry& e = pawnslot();
+    __builtin_prefetch(&e);
+    return e;
+}
+
+PawnEntry& pawnentry(PawnEntry& e) {
     if (!e.filled || e.pawns[BLACK] != bitboard[BLACK_PAWN] || e.pawns[WHITE] != bitboard[WHITE_PAWN])
         makepawnentry(e);
     return e;
@@ -141,13 +144,12 @@ void kingpawnterms(int c) {
     PawnEntry& e = *ev.pawns;
     const int k = kingsq[c];
     if (e.kingpawnsq[c] != k) {
-        // The king's distance from each own pawn's stop square.
-        const int kingstop = k - forward(c);
-        int sum = 0;
-        for (uint64_t b = bitboard[BLACK_PAWN | c]; b; b &= b - 1)
-            sum += kingpawnvalue[distance[kingstop - bitsquare(__builtin_ctzll(b))]];
+        // By the king's distance from each own pawn's stop square (always on
+        // the board: no pawn stands on its last rank).
+        const uint64_t pawns = bitboard[BLACK_PAWN | c], stops = c == WHITE ? pawns >> 8 : pawns << 8;
+        const int k64 = square64(k);
         e.kingpawnsq[c] = uint8_t(k);
-        e.kingpawn[c] = int16_t(sum);
+        e.kingpawn[c] = int16_t(2 * bitcount(stops & kingpawnrings.two[k64]) + 6 * bitcount(stops & kingpawnrings.six[k64]));
     }
     ev.kingpawn[c] = e.kingpawn[c];
     ev.shield[c] = e.shield[c][fileof(k)];

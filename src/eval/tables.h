@@ -134,8 +134,22 @@ inline constexpr int passerpair[8] = {0, 0, 2, 5, 10, 12, 15, 0};
 inline constexpr int shieldvalue[8] = {0, 32, 16, 8, 2, 1, 1, 0};
 inline constexpr int stormvalue[8] = {6, 1, 2, 4, 8, 16, 16, 16};
 
-// By king distance.
-inline constexpr int kingpawnvalue[8] = {0, 2, 6, 6, 2, 0, 0, 0};
+// By king bit index, the squares at king distance 1 or 4 (an own pawn's
+// stop square there counts 2) and at distance 2 or 3 (it counts 6).
+struct KingPawnRings {
+    uint64_t two[64], six[64];
+};
+inline constexpr KingPawnRings kingpawnrings = [] {
+    KingPawnRings t{};
+    for (int k = 0; k < 64; k++)
+        for (int s = 0; s < 64; s++) {
+            const int dr = (k >> 3) - (s >> 3), df = (k & 7) - (s & 7);
+            const int ar = dr < 0 ? -dr : dr, af = df < 0 ? -df : df, d = ar > af ? ar : af;
+            if (d == 1 || d == 4) t.two[k] |= uint64_t(1) << s;
+            if (d == 2 || d == 3) t.six[k] |= uint64_t(1) << s;
+        }
+    return t;
+}();
 
 inline constexpr int attackweight[16] = {0, 1, 2, 3, 4, 5, 6, 10, 15, 20, 25, 30, 35, 40, 45, 50};
 

@@ -35,10 +35,10 @@ struct PawnEntry {
     // made at the first piece that stands there (0: not yet made).
     uint16_t minor[2][64];
 };
-// The entry of the current pawn placement, made now when the table does
-// not hold it; pawnprefetch starts loading it.
-PawnEntry& pawnentry();
-void pawnprefetch();
+// The slot of the current pawn placement, its load started; then its entry,
+// made now when the slot does not hold it.
+PawnEntry& pawnprefetch();
+PawnEntry& pawnentry(PawnEntry& slot);
 
 struct EvalScratch {
     PawnEntry* pawns;
@@ -64,6 +64,14 @@ inline int frontof(int c, int f) { return ev.pawns->frontpawn[c][f + FILEOFS]; }
 inline int enemyinfront(int c, int f, int r) { return r + rearof(c ^ 1, f) < 7; }
 // No enemy pawn on file f can ever reach a square beside relative rank r.
 inline int safefrom(int c, int f, int r) { return r + rearof(c ^ 1, f) >= 7; }
+
+// Set bits of a word, without a loop or a library call.
+constexpr int bitcount(uint64_t x) {
+    x -= x >> 1 & 0x5555555555555555;
+    x = (x & 0x3333333333333333) + (x >> 2 & 0x3333333333333333);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return int(x * 0x0101010101010101 >> 56);
+}
 
 // The squares of a bitboard, lowest bit first.
 template <class F>
