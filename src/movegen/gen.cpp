@@ -312,18 +312,23 @@ Move* genbareking() {
     return movestart[ply] = genptr;
 }
 
-int genc() {
+int genc(bool uptoking) {
     if (!genroom()) {
         refuse();
         return 0;
     }
     genptr = movestart[ply - 1];
-    int kingtaken = 0;
-    // As in gen, the list is taken once. Only a capture can land on the
-    // enemy king's square, so a move to it is a king capture.
-    const int* const list = piecelist[side];
+    // One attack test tells whether the enemy king can be taken; only then
+    // are the moves looked at, to end the list after the piece that takes it.
+    const int kingtaken = incheck(side ^ 1);
+    if (kingtaken && !uptoking) {
+        movestart[ply] = genptr;
+        return 1;
+    }
     const int enemyking = kingsq[side ^ 1];
-    for (int slot = 0; slot < 16 && !kingtaken; slot++) {
+    // As in gen, the list is taken once.
+    const int* const list = piecelist[side];
+    for (int slot = 0; slot < 16; slot++) {
         const int sq = list[slot];
         if (!sq) continue;
         Move* first = genptr;
@@ -332,8 +337,7 @@ int genc() {
             if (p > 15) std::printf("error in genc()");
             continue;
         }
-        for (Move* m = first; m < genptr; m++)
-            if (m->to == enemyking) kingtaken = 1;
+        if (kingtaken && std::any_of(first, genptr, [&](const Move& m) { return m.to == enemyking; })) break;
     }
     movestart[ply] = genptr;
     return kingtaken;

@@ -81,7 +81,9 @@ inline bool genroom() {
 }
 
 Move* gen();
-int genc();
+// With `uptoking` false a side that can take the enemy king gets an empty
+// list at once: the quiescence search needs to know no more.
+int genc(bool uptoking = true);
 // Perft's lists: gen's moves unscored (score 0), and of those only the legal
 // ones, in no particular order. genlegal also sets the IN_CHECK flag of the
 // record at plytop, which the generator reads for castling.

@@ -57,7 +57,7 @@ int qsearch(int alpha, int beta) {
         if (standpat >= beta) return standpat;
         alpha = standpat;
     }
-    if (genc()) return 10002 - p;
+    if (genc(false)) return 10002 - p;
     int stop = stopsearch;
     Move* const first = movestart[p - 1];
     Move* const end = movestart[p];
