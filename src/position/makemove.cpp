@@ -228,30 +228,15 @@ inline int makemove(const Move& move) {
     return passturn(k, oldcastle, oldepsq);
 }
 
-}  // namespace
-
-int domove(const Move& move) {
-    const int mover = makemove(move);
-    assert(positionok());
-    return mover;
-}
-
-HashKey keyafter(const Move& move) {
+// keyafter for the kinds that do more than move one piece and take what
+// stands on its square.
+[[gnu::noinline]] HashKey keyafterspecial(const Move& move) {
     const int from = move.from, to = move.to, piece = move.piece;
     HashKey k = positionkey;
     int newcastle = castle, newepsq = 0;
     switch (move.kind) {
-    case CAPTURE:
-    case KING_CAPTURE:
-    case QUIET:
-    case KING_QUIET:
-        k ^= key(board[to], to);  // the EMPTY row is zero
-        k ^= key(piece, from);
-        k ^= key(piece, to);
-        newcastle &= castlemask[from] & castlemask[to];
-        break;
     case PROMOTION:
-        k ^= key(board[to], to);
+        k ^= key(board[to], to);  // the EMPTY row is zero
         k ^= key(2 | side, from);
         k ^= key(piece, to);
         newcastle &= castlemask[from] & castlemask[to];
@@ -282,6 +267,28 @@ HashKey keyafter(const Move& move) {
     default: return positionkey;
     }
     return finishkey(k, castle, newcastle, epsq, newepsq);
+}
+
+// The kinds that move one piece and take what stands on its square, if anything.
+constexpr uint32_t PLAINKINDS = 1 << CAPTURE | 1 << KING_CAPTURE | 1 << QUIET | 1 << KING_QUIET;
+
+}  // namespace
+
+int domove(const Move& move) {
+    const int mover = makemove(move);
+    assert(positionok());
+    return mover;
+}
+
+HashKey keyafter(const Move& move) {
+    if (move.kind > KING_QUIET || !(PLAINKINDS >> move.kind & 1)) [[unlikely]]
+        return keyafterspecial(move);
+    const int from = move.from, to = move.to, piece = move.piece;
+    HashKey k = positionkey;
+    k ^= key(board[to], to);  // the EMPTY row is zero
+    k ^= key(piece, from);
+    k ^= key(piece, to);
+    return finishkey(k, castle, castle & castlemask[from] & castlemask[to], epsq, 0);
 }
 
 namespace {
