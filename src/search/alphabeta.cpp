@@ -57,6 +57,12 @@ int givescheck(const Move& m) {
     return line ? incheck(side) : 0;
 }
 
+// A slider of colour c that attacks along the line of step s.
+static bool lineslider(int piece, int s, int c) {
+    return piece == (BLACK_QUEEN | c) ||
+           piece == ((s == 1 || s == -1 || s == 16 || s == -16 ? BLACK_ROOK : BLACK_BISHOP) | c);
+}
+
 // King moves and en passant (which empties a second square) take the full
 // test; any other move can only expose the king along the line through its
 // origin.
@@ -66,9 +72,53 @@ bool exposesking(const Move& m, int c) {
     if (!s) return false;
     int sq = k + s;
     while (board[sq] == EMPTY) sq += s;
-    int o = c ^ 1, q = board[sq];
-    if (q == (BLACK_QUEEN | o)) return true;
-    return q == ((s == 1 || s == -1 || s == 16 || s == -16 ? BLACK_ROOK : BLACK_BISHOP) | o);
+    return lineslider(board[sq], s, c ^ 1);
+}
+
+// The first square of `occupied` from sq along step s, 0 when the line
+// reaches the edge.
+static int firstfrom(int sq, int s, uint64_t occupied) {
+    const int r = raynumberof(s);
+    const uint64_t b = bitmasks.ray[r][square64(sq)] & occupied;
+    return b ? bitsquare(firstbit(r, b)) : 0;
+}
+
+// A quiet move of the side to move (c), not in check, by a piece other than
+// its king, before it is made: true when it is legal, gives no check and
+// cannot be a draw by repetition or the fifty moves, which is what
+// exposesking, givescheck and drawn find once it is made. Where a futile
+// move is pruned this spares making it.
+static bool quietandsafe(const Move& m, int c) {
+    if (m.piece == (BLACK_KING | c)) return false;
+    const int o = c ^ 1, from = m.from, to = m.to, k = kingsq[c], ek = kingsq[o];
+    const uint64_t occupied = (occupancy[BLACK] | occupancy[WHITE]) ^ squarebit(from) ^ squarebit(to);
+    // The line through the origin, from either king.
+    if (int s = -linestep[from - k]) {
+        int sq = firstfrom(k, s, occupied);
+        if (sq && sq != to && lineslider(board[sq], s, o)) return false;
+    }
+    if (int s = -linestep[from - ek]) {
+        int sq = firstfrom(ek, s, occupied);
+        if (sq && sq != to && lineslider(board[sq], s, c)) return false;
+    }
+    // The piece on its target.
+    const int type = m.piece & 14, t = square64(to), e = square64(ek);
+    if (type == BLACK_PAWN) {
+        if (bitmasks.pawn[o][e] >> t & 1) return false;
+    } else if (type == BLACK_KNIGHT) {
+        if (bitmasks.knight[e] >> t & 1) return false;
+    } else if (int s = -linestep[to - ek]; s && lineslider(m.piece, s, c) && firstfrom(ek, s, occupied) == to) {
+        return false;
+    }
+    const int after = m.kind == PAWN_DOUBLE || type == BLACK_PAWN ? 0 : fifty + 1;
+    if (after > 99) return false;
+    if (after > 3) {
+        const HashKey key = keyafter(m);
+        int top = int(plytop - plystack) + 1;
+        for (int i = top - 4; i > top - (after + 1) && i >= 0; i -= 2)
+            if (plystack[i].key == key) return false;
+    }
+    return true;
 }
 
 // Of the legal evasions (in list order, with their children's keys and
@@ -241,24 +291,30 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
     int best = -INFINITE, bound = BOUND_UPPER, legal = 0;
     uint32_t bestword = 0;
     while (Move* m = nextmove(n)) {
-        domove(*m);
-        hashprefetch();  // the child probes the table first
-        evalprefetch();  // and at the horizon evaluates
-        if (!n.incheck && exposesking(*m, c)) {
-            unmove();
-            continue;
-        }
-        int e = 0, bonus = 0, pruned = 0, score;
-        if (drawn(*m, p, e)) {
-            score = 0;
-            stats.nodes++;
-            pvlength[p + 1] = p + 1;  // no child ran: its line is empty, not an older one
+        int bonus = 0, score;
+        if (depth == 1 && n.futility < n.alpha && quiet(*m) && quietandsafe(*m, c)) {
+            stats.fut++;
+            score = n.futility;  // pruned without being made
         } else {
-            int r = reduction(n, *m, e, bonus, pruned);
-            score = pruned ? n.futility : child(n, depth + e, r);
+            domove(*m);
+            hashprefetch();  // the child probes the table first
+            evalprefetch();  // and at the horizon evaluates
+            if (!n.incheck && exposesking(*m, c)) {
+                unmove();
+                continue;
+            }
+            int e = 0, pruned = 0;
+            if (drawn(*m, p, e)) {
+                score = 0;
+                stats.nodes++;
+                pvlength[p + 1] = p + 1;  // no child ran: its line is empty, not an older one
+            } else {
+                int r = reduction(n, *m, e, bonus, pruned);
+                score = pruned ? n.futility : child(n, depth + e, r);
+            }
+            unmove();
+            if (stopsearch) return 0;
         }
-        unmove();
-        if (stopsearch) return 0;
         uint32_t word = moveword(*m);
         if (score > best) {
             if (score <= n.alpha) {
