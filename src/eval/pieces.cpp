@@ -7,10 +7,16 @@ namespace orlek {
 
 static int maxof(int a, int b) { return a > b ? a : b; }
 
+// One colour's sums over its pieces, kept in registers during the loops and
+// added to the scratch after them.
+struct PieceSums {
+    int menace, idle, mobility, filebonus, attacksum, attackers, piecesquare;
+};
+
 // Adds the tropism t of a piece worth `weight` attackers.
-static void addtropism(int c, int t, int weight) {
-    ev.attacksum[c] += t;
-    if (t > 0) ev.attackers[c] += weight;
+static void addtropism(PieceSums& s, int t, int weight) {
+    s.attacksum += t;
+    if (t > 0) s.attackers += weight;
 }
 
 // Knights and bishops on squares the enemy pawns can no longer drive them
@@ -75,22 +81,22 @@ static int filetropism(int c, int sq, int d, int open) {
 }
 
 template <int c>
-static void evalknight(int sq) {
+static void evalknight(PieceSums& s, int sq) {
     const int info = minorinfo(c, sq);
-    ev.menacecount[c] += info & 15;
-    ev.idlecount[c] += info >> 4 & 15;
-    addtropism(c, knighttropism[sq - kingsq[c ^ 1]], 1);
-    ev.piecesquare[c] += pst[BLACK_KNIGHT | c][sq];
+    s.menace += info & 15;
+    s.idle += info >> 4 & 15;
+    addtropism(s, knighttropism[sq - kingsq[c ^ 1]], 1);
+    s.piecesquare += pst[BLACK_KNIGHT | c][sq];
 }
 
 template <int c>
-static void evalbishop(int sq) {
+static void evalbishop(PieceSums& s, int sq) {
     const int info = minorinfo(c, sq);
-    ev.menacecount[c] += info & 15;
-    ev.idlecount[c] += info >> 8 & 15;
-    ev.mobility[c] += 3 * (info >> 12);
-    addtropism(c, bishoptropism[sq - kingsq[c ^ 1]], 1);
-    ev.piecesquare[c] += pst[BLACK_BISHOP | c][sq];
+    s.menace += info & 15;
+    s.idle += info >> 8 & 15;
+    s.mobility += 3 * (info >> 12);
+    addtropism(s, bishoptropism[sq - kingsq[c ^ 1]], 1);
+    s.piecesquare += pst[BLACK_BISHOP | c][sq];
 }
 
 // A rook on its first two ranks beside a king that can no longer castle,
@@ -102,56 +108,63 @@ static bool shutin(int c, int sq) {
 }
 
 template <int c>
-static void evalrook(int sq) {
+static void evalrook(PieceSums& s, int sq) {
     int f = fileof(sq), r = relrank(c, sq);
     int d = rooktropism[sq - kingsq[c ^ 1]];
     if (seventhrank(c, sq)) {
-        ev.menacecount[c] += 7;
-        ev.filebonus[c] += 10;
-        addtropism(c, maxof(d, 1), 2);
+        s.menace += 7;
+        s.filebonus += 10;
+        addtropism(s, maxof(d, 1), 2);
     } else if (rearof(c, f) >= 6) {
-        ev.filebonus[c] += enemyinfront(c, f, r) ? 10 : 15;
-        addtropism(c, filetropism(c, sq, d, 3), 2);
+        s.filebonus += enemyinfront(c, f, r) ? 10 : 15;
+        addtropism(s, filetropism(c, sq, d, 3), 2);
     } else if (rearof(c, f) >= 4) {
-        ev.idlecount[c] += 1;
-        addtropism(c, d, 2);
+        s.idle += 1;
+        addtropism(s, d, 2);
     } else if (r < frontof(c, f)) {
-        ev.idlecount[c] += 1;
-        if (shutin(c, sq)) ev.idlecount[c] += 7;
-        else addtropism(c, d, 2);
+        s.idle += 1;
+        if (shutin(c, sq)) s.idle += 7;
+        else addtropism(s, d, 2);
     } else {
-        ev.filebonus[c] += enemyinfront(c, f, r) ? 5 : 10;
-        addtropism(c, filetropism(c, sq, d, 3), 2);
+        s.filebonus += enemyinfront(c, f, r) ? 5 : 10;
+        addtropism(s, filetropism(c, sq, d, 3), 2);
     }
-    ev.piecesquare[c] += pst[BLACK_ROOK | c][sq];
+    s.piecesquare += pst[BLACK_ROOK | c][sq];
 }
 
 // Behind its own most advanced pawn the queen counts its plain tropism;
 // otherwise (no own pawn on the file, or the queen beyond all of them) it
 // counts as on an open file, for both colours alike.
 template <int c>
-static void evalqueen(int sq) {
+static void evalqueen(PieceSums& s, int sq) {
     int f = fileof(sq), r = relrank(c, sq);
     int d = queentropism[sq - kingsq[c ^ 1]];
     if (seventhrank(c, sq)) {
-        ev.menacecount[c] += 4;
-        addtropism(c, maxof(d, 1), 3);
+        s.menace += 4;
+        addtropism(s, maxof(d, 1), 3);
     } else if (r < frontof(c, f)) {
-        addtropism(c, d, 3);
+        addtropism(s, d, 3);
     } else {
-        addtropism(c, filetropism(c, sq, d, 2), 3);
+        addtropism(s, filetropism(c, sq, d, 2), 3);
     }
-    ev.idlecount[c] += (r == 0);
-    ev.piecesquare[c] += pst[BLACK_QUEEN | c][sq];
+    s.idle += (r == 0);
+    s.piecesquare += pst[BLACK_QUEEN | c][sq];
 }
 
 template <int c>
 static void piecesof() {
-    ev.mobility[c] = ev.filebonus[c] = ev.attacksum[c] = ev.attackers[c] = 0;
-    forsquares(bitboard[BLACK_KNIGHT | c], evalknight<c>);
-    forsquares(bitboard[BLACK_BISHOP | c], evalbishop<c>);
-    forsquares(bitboard[BLACK_ROOK | c], evalrook<c>);
-    forsquares(bitboard[BLACK_QUEEN | c], evalqueen<c>);
+    PieceSums s{};
+    forsquares(bitboard[BLACK_KNIGHT | c], [&s](int sq) { evalknight<c>(s, sq); });
+    forsquares(bitboard[BLACK_BISHOP | c], [&s](int sq) { evalbishop<c>(s, sq); });
+    forsquares(bitboard[BLACK_ROOK | c], [&s](int sq) { evalrook<c>(s, sq); });
+    forsquares(bitboard[BLACK_QUEEN | c], [&s](int sq) { evalqueen<c>(s, sq); });
+    ev.menacecount[c] += s.menace;
+    ev.idlecount[c] += s.idle;
+    ev.mobility[c] = s.mobility;
+    ev.filebonus[c] = s.filebonus;
+    ev.attacksum[c] = s.attacksum;
+    ev.attackers[c] = s.attackers;
+    ev.piecesquare[c] += s.piecesquare;
 }
 
 void evalpieces() {
