@@ -201,7 +201,7 @@ TEST_F(SearchTest, DangerousMovesAreExempt) {
         {"4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", "b1c3", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(aftermove(c.fen, c.move, exempt), int(c.exempt)) << c.fen << " " << c.move;
+        EXPECT_EQ(aftermove(c.fen, c.move, [](const Move& m) { return exempt(m); }), int(c.exempt)) << c.fen << " " << c.move;
 }
 
 TEST_F(SearchTest, RepetitionScanCountsPositionsWithSameSideToMove) {

@@ -109,73 +109,70 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
     return side;
 }
 
-// Making a move that takes a piece or promotes.
+// Making a capture by a piece that stays what it is.
+[[gnu::noinline]] int domovecapture(const Move& move) {
+    const int from = move.from, to = move.to, piece = move.piece, opp = side ^ 1;
+    PlyRecord* r = pushrecord(move);
+    const int cap = board[to], capslot = pieceindex[to];
+    r->captured = cap;
+    r->capturedindex = capslot;
+    piecelist[opp][capslot] = 0;
+    togglebits(cap, to);
+    place(side, from, to, piece);
+    if (move.kind == KING_CAPTURE) kingsq[side] = to;
+    material[opp] -= materialunits[cap];
+    piececount[cap]--;
+    const int oldcastle = castle, oldepsq = epsq;
+    HashKey k = positionkey;
+    k ^= key(piece, from);
+    k ^= key(cap, to);
+    k ^= key(piece, to);
+    castle &= castlemask[from] & castlemask[to];
+    epsq = 0;
+    fifty = 0;
+    return passturn(k, oldcastle, oldepsq);
+}
+
+// Making a promotion or an en-passant capture.
 [[gnu::noinline]] int domovespecial(const Move& move) {
     const int from = move.from, to = move.to, piece = move.piece, opp = side ^ 1;
     PlyRecord* r = pushrecord(move);
-    const int cap = board[to];
-    int capslot = 32;
-    if (cap != EMPTY) {
-        capslot = pieceindex[to];
-        piecelist[opp][capslot] = 0;
-        togglebits(cap, to);
-    }
-    r->captured = cap;
-    r->capturedindex = capslot;
-    if (move.kind == PROMOTION)
-        place<true>(side, from, to, piece);
-    else
-        place(side, from, to, piece);
-
     const int oldcastle = castle, oldepsq = epsq;
     HashKey k = positionkey;
-    switch (move.kind) {
-    case KING_CAPTURE:
-        kingsq[side] = to;
-        [[fallthrough]];
-    case CAPTURE:
-        material[opp] -= materialunits[cap];
-        piececount[cap]--;
-        k ^= key(piece, from);
-        k ^= key(cap, to);
-        k ^= key(piece, to);
-        castle &= castlemask[from] & castlemask[to];
-        epsq = 0;
-        fifty = 0;
-        break;
-    case PROMOTION: {
-        const int pawn = 2 | side;
+    if (move.kind == PROMOTION) {
+        const int cap = board[to], capslot = pieceindex[to], pawn = 2 | side;
+        r->captured = cap;
+        r->capturedindex = capslot;
+        if (cap != EMPTY) {
+            piecelist[opp][capslot] = 0;
+            togglebits(cap, to);
+            piececount[cap]--;
+        }
+        place<true>(side, from, to, piece);
         material[opp] -= materialunits[cap];
         material[side] += materialunits[piece];
-        if (cap != EMPTY) piececount[cap]--;
         piececount[pawn]--;
         piececount[piece]++;
         k ^= key(cap, to);  // the EMPTY row is zero
         k ^= key(pawn, from);
         k ^= key(piece, to);
         castle &= castlemask[from] & castlemask[to];
-        epsq = 0;
-        fifty = 0;
-        break;
-    }
-    case EN_PASSANT: {
-        const int capsq = side == WHITE ? epsq + 16 : epsq - 16;
-        const int victim = 2 | opp;
+    } else {  // EN_PASSANT
+        const int capsq = side == WHITE ? epsq + 16 : epsq - 16, victim = 2 | opp, capslot = pieceindex[capsq];
+        r->captured = EMPTY;
+        r->capturedindex = capslot;
+        place(side, from, to, piece);
         piececount[victim]--;
         k ^= key(piece, from);
         k ^= key(piece, to);
         k ^= key(victim, capsq);
-        capslot = pieceindex[capsq];
-        r->capturedindex = capslot;
         board[capsq] = EMPTY;
         togglebits(victim, capsq);
         pieceindex[capsq] = 32;
         piecelist[opp][capslot] = 0;
-        epsq = 0;
-        fifty = 0;
-        break;
     }
-    }
+    epsq = 0;
+    fifty = 0;
     return passturn(k, oldcastle, oldepsq);
 }
 
@@ -205,6 +202,7 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
 inline int makemove(const Move& move) {
     if (move.kind > KING_QUIET) [[unlikely]]
         return domoveunknown(move);
+    if (move.kind <= KING_CAPTURE) return domovecapture(move);
     if (move.kind < PAWN_DOUBLE) return move.kind < CASTLE_SHORT ? domovespecial(move) : domovecastle(move);
     const int from = move.from, to = move.to, piece = move.piece;
     PlyRecord* r = pushrecord(move);
@@ -293,22 +291,23 @@ HashKey keyafter(const Move& move) {
 
 namespace {
 
-// Unmaking a move that took a piece, promoted or castled; c is the mover.
+// Unmaking a capture by a piece that stayed what it is; c is the mover.
+[[gnu::noinline]] void unmovecapture(const PlyRecord& r, const Move m, int c) {
+    const int from = m.from, to = m.to, opp = c ^ 1, cap = r.captured, capslot = r.capturedindex;
+    if (m.kind == KING_CAPTURE) kingsq[c] = from;
+    material[opp] += materialunits[cap];
+    piececount[cap]++;
+    place(c, to, from, m.piece);
+    board[to] = cap;
+    togglebits(cap, to);
+    pieceindex[to] = capslot;
+    piecelist[opp][capslot] = to;
+}
+
+// Unmaking a promotion, an en-passant capture or a castling.
 [[gnu::noinline]] void unmovespecial(const PlyRecord& r, const Move m, int c) {
     const int from = m.from, to = m.to, opp = c ^ 1, cap = r.captured, capslot = r.capturedindex;
     switch (m.kind) {
-    case KING_CAPTURE:
-        kingsq[c] = from;
-        [[fallthrough]];
-    case CAPTURE:
-        material[opp] += materialunits[cap];
-        piececount[cap]++;
-        shift(c, to, from);
-        board[to] = cap;
-        togglebits(cap, to);
-        pieceindex[to] = capslot;
-        piecelist[opp][capslot] = to;
-        break;
     case PROMOTION:
         material[opp] += materialunits[cap];
         material[c] -= materialunits[m.piece];
@@ -358,6 +357,7 @@ inline void takeback() {
     // the turn to the side that just moved.
     const int c = m.piece & 1;
     side = c;
+    if (m.kind <= KING_CAPTURE) return unmovecapture(*r, m, c);
     if (m.kind < PAWN_DOUBLE) return unmovespecial(*r, m, c);
     if (m.kind == KING_QUIET) kingsq[c] = m.from;
     shift(c, m.to, m.from);

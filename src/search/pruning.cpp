@@ -36,21 +36,23 @@ bool nomatingmaterial() {
     return true;
 }
 
-// A quiet move or capture just made by the side not to move that must not be
+// A quiet move or capture by the side not to move, `tomove` standing for the
+// side to move after it (the move may not be made yet), that must not be
 // cut short: a queen landing next to the enemy king, a king move, or a pawn
 // reaching a seventh rank, or its own sixth or seventh with no enemy pawn
-// ahead of it or diagonally ahead.
-bool exempt(const Move& m) {
-    int c = side ^ 1;
+// ahead of it or diagonally ahead. Making the move changes none of the
+// squares read.
+bool exempt(const Move& m, int tomove) {
+    int c = tomove ^ 1;
     int type = m.piece & 14;
-    if (type == 14) return distance[m.to - kingsq[side]] < 2;
+    if (type == 14) return distance[m.to - kingsq[tomove]] < 2;
     if (type == 6) return true;
     if (type != 2) return false;
     int r = row(m.to);
     if (r == 5 || r == 10) return true;
     int sixth = c == WHITE ? 6 : 9;
     if (r != sixth) return false;
-    int ahead = c == WHITE ? -16 : 16, enemy = BLACK_PAWN | side;
+    int ahead = c == WHITE ? -16 : 16, enemy = BLACK_PAWN | tomove;
     return board[m.to + ahead] != enemy && board[m.to + ahead - 1] != enemy &&
            board[m.to + ahead + 1] != enemy;
 }

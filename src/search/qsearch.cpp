@@ -27,20 +27,28 @@ Move* selectbest(Move* slot, Move* end) {
     return slot;
 }
 
-// The capture just made by the side not to move cannot lift the score to
-// alpha and is no capture the margin may misjudge.
+// The capture m, not made yet, cannot lift the score to alpha and is no
+// capture the margin may misjudge. Everything is read before the move but
+// the mating material, needed only when alpha is below zero: most pruned
+// captures are never made.
 static bool deltaprune(const Move& m, int standpat, int alpha) {
-    int c = side ^ 1, o = side;
-    int x = plytop[-1].captured;
-    int pawns = piececount[BLACK_PAWN] || piececount[WHITE_PAWN];
-    int margin = std::max(pawns ? 100 : 0, 3 * (material[WHITE] + material[BLACK]));
+    if (m.kind == PROMOTION || (m.piece & 14) == 6) return false;  // exempt
+    const int c = side, o = side ^ 1;
+    const int x = board[m.to];  // empty for an en-passant capture
+    const int pawns = piececount[BLACK_PAWN] + piececount[WHITE_PAWN] - ((x & 14) == 2) - (m.kind == EN_PASSANT);
+    const int left = material[o] - materialunits[x];
+    const int margin = std::max(pawns ? 100 : 0, 3 * (material[c] + left));
     if (seevalue[x] + standpat + margin > alpha) return false;
-    int xt = x & 14;
-    if (xt == 14 || m.kind == PROMOTION) return false;
-    if ((xt == 4 || xt == 10 || xt == 12) && piececount[BLACK_PAWN | c] && material[o] == 0) return false;
+    const int xt = x & 14;
+    if (xt == 14) return false;
+    if ((xt == 4 || xt == 10 || xt == 12) && piececount[BLACK_PAWN | c] && left == 0) return false;
     if (x == (BLACK_PAWN | o) && (m.to >> 4) == (o == WHITE ? 5 : 10)) return false;
-    if (exempt(m)) return false;
-    return !(alpha < 0 && nomatingmaterial());
+    if (exempt(m, o)) return false;
+    if (alpha >= 0) return true;
+    domove(m);
+    const bool mating = !nomatingmaterial();
+    unmove();
+    return mating;
 }
 
 int qsearch(int alpha, int beta) {
@@ -67,13 +75,12 @@ int qsearch(int alpha, int beta) {
     if (first < end) evalprefetch(*selectbest(first, end));
     for (Move* m = first; m < end; m++) {
         if (m + 1 < end) evalprefetch(*selectbest(m + 1, end));
-        domove(*m);
-        plytop->flags &= ~IN_CHECK;
         if (delta && deltaprune(*m, standpat, alpha)) {
-            unmove();
             stats.dta++;
             continue;
         }
+        domove(*m);
+        plytop->flags &= ~IN_CHECK;
         stats.qnodes++;
         int score = -qsearch(-beta, -alpha);
         unmove();

@@ -279,7 +279,7 @@ bool nomatingmaterial();  // neither side can force mate
 int givescheck(const Move& m);  // after domove(m): 1 when the mover gave check
 bool exposesking(const Move& m, int c);  // after domove(m) by c, not in check before
 int gainbound(int c);
-bool exempt(const Move& m);  // after domove(m): never prune or reduce m
+bool exempt(const Move& m, int tomove = side);  // never prune or reduce m
 
 // Move ordering
 void updatepv(int p, uint32_t move);  // the move raised alpha at ply p
