@@ -38,10 +38,26 @@ struct Attackers {
     }
 };
 
+// The four diagonal (kind 0) or orthogonal (1) rays from bit s, passed over
+// together when no slider of the kind stands on any of them: a bishop or
+// rook at a ray's end joins the list, a queen waits.
+template <int kind>
+inline void raysliders(int s, uint64_t occupied, uint64_t queens, Attackers list[2], int* waiting, int& nwaiting) {
+    constexpr int type = kind ? BLACK_ROOK : BLACK_BISHOP;
+    const uint64_t sliders = bitboard[type] | bitboard[type | 1] | queens;
+    if (!(bitmasks.lines[kind][s] & sliders)) return;
+    for (int r = 4 * kind; r < 4 * kind + 4; r++) {
+        const int sq = firstslider(r, s, occupied, sliders);
+        if (!sq) continue;
+        if ((board[sq] & 14) == type) list[colourof(board[sq])].add(sq);
+        else waiting[nwaiting++] = sq;
+    }
+}
+
 // Each of the eight rays is looked at once: a bishop or rook at its end
 // joins at once, in ray order, while a queen waits until all rays are done,
-// since every queen is dearer than every rook. Rays with no slider of their
-// kind on them are passed over, and so are knights that are not there.
+// since every queen is dearer than every rook. Knights that are not there
+// are passed over.
 void collect(int to, Attackers list[2]) {
     if (board[to + 15] == WHITE_PAWN) list[WHITE].add(to + 15);
     if (board[to + 17] == WHITE_PAWN) list[WHITE].add(to + 17);
@@ -56,17 +72,13 @@ void collect(int to, Attackers list[2]) {
     const uint64_t occupied = occupancy[BLACK] | occupancy[WHITE];
     const uint64_t queens = bitboard[BLACK_QUEEN] | bitboard[WHITE_QUEEN];
     int waiting[8], nwaiting = 0;
-    for (int r = 0; r < 8; r++) {
-        const int type = r < 4 ? BLACK_BISHOP : BLACK_ROOK;
-        const int sq = firstslider(r, s, occupied, bitboard[type] | bitboard[type | 1] | queens);
-        if (!sq) continue;
-        if ((board[sq] & 14) == type) list[colourof(board[sq])].add(sq);
-        else waiting[nwaiting++] = sq;
-    }
+    raysliders<0>(s, occupied, queens, list, waiting, nwaiting);
+    raysliders<1>(s, occupied, queens, list, waiting, nwaiting);
     for (int i = 0; i < nwaiting; i++) list[colourof(board[waiting[i]])].add(waiting[i]);
-    // The lifted piece may be a king: its square reads empty then.
-    for (int c = BLACK; c <= WHITE; c++)
-        if (distance[to - kingsq[c]] == 1 && board[kingsq[c]] == (BLACK_KING | c)) list[c].add(kingsq[c]);
+    // The lifted piece may be a king: it is off the bitboards then.
+    if (const uint64_t kings = bitmasks.king[s] & (bitboard[BLACK_KING] | bitboard[WHITE_KING]))
+        for (int c = BLACK; c <= WHITE; c++)
+            if (kings & bitboard[BLACK_KING | c]) list[c].add(kingsq[c]);
 }
 
 // A slider standing behind the capturer on a joins the exchange.
