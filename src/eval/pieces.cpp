@@ -57,8 +57,10 @@ static int diagonalreach(int sq, int step) {
     return outpostbonus(c, sq) | knightidle << 4 | bishopidle << 8 | m << 12;
 }
 
-[[gnu::always_inline]] static inline int minorinfo(int c, int sq) {
-    uint16_t& slot = ev.pawns->minor[c][square64(sq)];
+// By the bit index i of the square sq: the slot's address does not wait
+// for sq.
+[[gnu::always_inline]] static inline int minorinfo(int c, int i, int sq) {
+    uint16_t& slot = ev.pawns->minor[c][i];
     if (!slot) slot = uint16_t(makeminor(c, sq));
     return slot;
 }
@@ -81,8 +83,8 @@ static int filetropism(int c, int sq, int d, int open) {
 }
 
 template <int c>
-static void evalknight(PieceSums& s, int sq) {
-    const int info = minorinfo(c, sq);
+static void evalknight(PieceSums& s, int i) {
+    const int sq = bitsquare(i), info = minorinfo(c, i, sq);
     s.menace += info & 15;
     s.idle += info >> 4 & 15;
     addtropism(s, knighttropism[sq - kingsq[c ^ 1]], 1);
@@ -90,8 +92,8 @@ static void evalknight(PieceSums& s, int sq) {
 }
 
 template <int c>
-static void evalbishop(PieceSums& s, int sq) {
-    const int info = minorinfo(c, sq);
+static void evalbishop(PieceSums& s, int i) {
+    const int sq = bitsquare(i), info = minorinfo(c, i, sq);
     s.menace += info & 15;
     s.idle += info >> 8 & 15;
     s.mobility += 3 * (info >> 12);
@@ -154,8 +156,8 @@ static void evalqueen(PieceSums& s, int sq) {
 template <int c>
 static void piecesof() {
     PieceSums s{};
-    forsquares(bitboard[BLACK_KNIGHT | c], [&s](int sq) { evalknight<c>(s, sq); });
-    forsquares(bitboard[BLACK_BISHOP | c], [&s](int sq) { evalbishop<c>(s, sq); });
+    forbits(bitboard[BLACK_KNIGHT | c], [&s](int i) { evalknight<c>(s, i); });
+    forbits(bitboard[BLACK_BISHOP | c], [&s](int i) { evalbishop<c>(s, i); });
     forsquares(bitboard[BLACK_ROOK | c], [&s](int sq) { evalrook<c>(s, sq); });
     forsquares(bitboard[BLACK_QUEEN | c], [&s](int sq) { evalqueen<c>(s, sq); });
     ev.menacecount[c] += s.menace;

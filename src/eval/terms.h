@@ -73,7 +73,11 @@ constexpr int bitcount(uint64_t x) {
     return int(x * 0x0101010101010101 >> 56);
 }
 
-// The squares of a bitboard, lowest bit first.
+// The bit indexes of a bitboard, lowest first; or their squares.
+template <class F>
+inline void forbits(uint64_t bits, F visit) {
+    for (; bits; bits &= bits - 1) visit(__builtin_ctzll(bits));
+}
 template <class F>
 inline void forsquares(uint64_t bits, F visit) {
     for (; bits; bits &= bits - 1) visit(bitsquare(__builtin_ctzll(bits)));
