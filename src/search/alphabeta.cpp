@@ -296,6 +296,13 @@ int alphabeta(int depth, int alpha, int beta, int nodetype, int flags) {
             stats.fut++;
             score = n.futility;  // pruned without being made
         } else {
+            // The next move is the best scored of the rest: chosen now (as the
+            // picker would, so that its own choice finds it in place), its
+            // child's bucket loads while this move's child is searched. Not
+            // on a reused list, whose order the caller goes on with.
+            if (depth > 1 && !(flags & REUSE_LIST) && n.stage >= PICK_GOOD && n.stage <= PICK_QUIET &&
+                m + 1 < movestart[p])
+                __builtin_prefetch(hashbucket(keyafter(*selectbest(m + 1, movestart[p]))));
             domove(*m);
             hashprefetch();  // the child probes the table first
             evalprefetch();  // and at the horizon evaluates
