@@ -5,7 +5,7 @@
 
 namespace orlek {
 
-HashKey keytable[16][192];
+HashKey keytable[16][256];
 
 namespace {
 

@@ -10,11 +10,24 @@ namespace {
 
 inline const HashKey& key(int piece, int sq) { return keytable[piece][sq]; }
 
+// Each square's bit read from a table: one load instead of four operations.
+constexpr auto SQUAREBITS = [] {
+    std::array<uint64_t, 192> t{};
+    for (int sq = 0; sq < 192; sq++)
+        if (isplaying(sq)) t[sq] = squarebit(sq);
+    return t;
+}();
+inline uint64_t bit(int sq) { return SQUAREBITS[sq]; }
+inline void togglebit(int piece, int sq) {
+    bitboard[piece] ^= bit(sq);
+    occupancy[piece & 1] ^= bit(sq);
+}
+
 // Moves colour c's list slot on from to `to`, where it puts `piece`: the
 // piece standing on from unless `changing` (a promotion, or its unmaking).
 template <bool changing = false>
 inline void place(int c, int from, int to, int piece) {
-    const uint64_t frombit = squarebit(from), tobit = squarebit(to);
+    const uint64_t frombit = bit(from), tobit = bit(to);
     if (changing) {
         bitboard[board[from]] ^= frombit;
         bitboard[piece] ^= tobit;
@@ -44,7 +57,7 @@ inline void rooksquares(const Move m, int c, int& rookfrom, int& rookto) {
 // lifted first: in Chess960 they may swap squares, or one stay where it is.
 inline void castlepieces(int c, int kingfrom, int kingto, int rookfrom, int rookto) {
     // Exclusive or: right also when a square is both left and entered.
-    const uint64_t kingbits = squarebit(kingfrom) ^ squarebit(kingto), rookbits = squarebit(rookfrom) ^ squarebit(rookto);
+    const uint64_t kingbits = bit(kingfrom) ^ bit(kingto), rookbits = bit(rookfrom) ^ bit(rookto);
     bitboard[6 | c] ^= kingbits;
     bitboard[12 | c] ^= rookbits;
     occupancy[c] ^= kingbits ^ rookbits;
@@ -117,7 +130,7 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
     r->captured = cap;
     r->capturedindex = capslot;
     piecelist[opp][capslot] = 0;
-    togglebits(cap, to);
+    togglebit(cap, to);
     place(side, from, to, piece);
     if (move.kind == KING_CAPTURE) kingsq[side] = to;
     material[opp] -= materialunits[cap];
@@ -145,7 +158,7 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
         r->capturedindex = capslot;
         if (cap != EMPTY) {
             piecelist[opp][capslot] = 0;
-            togglebits(cap, to);
+            togglebit(cap, to);
             piececount[cap]--;
         }
         place<true>(side, from, to, piece);
@@ -167,7 +180,7 @@ inline int passturn(HashKey k, int oldcastle, int oldepsq) {
         k ^= key(piece, to);
         k ^= key(victim, capsq);
         board[capsq] = EMPTY;
-        togglebits(victim, capsq);
+        togglebit(victim, capsq);
         pieceindex[capsq] = 32;
         piecelist[opp][capslot] = 0;
     }
@@ -299,7 +312,7 @@ namespace {
     piececount[cap]++;
     place(c, to, from, m.piece);
     board[to] = cap;
-    togglebits(cap, to);
+    togglebit(cap, to);
     pieceindex[to] = capslot;
     piecelist[opp][capslot] = to;
 }
@@ -317,7 +330,7 @@ namespace {
         if (cap != EMPTY) {
             piececount[cap]++;
             board[to] = cap;
-            togglebits(cap, to);
+            togglebit(cap, to);
             pieceindex[to] = capslot;
             piecelist[opp][capslot] = to;
         }
@@ -327,7 +340,7 @@ namespace {
         piececount[2 | opp]++;
         shift(c, to, from);
         board[capsq] = 2 | opp;
-        togglebits(2 | opp, capsq);
+        togglebit(2 | opp, capsq);
         piecelist[opp][capslot] = capsq;
         pieceindex[capsq] = capslot;
         break;

@@ -182,7 +182,7 @@ struct DiffTable {
 };
 
 // Keys
-extern HashKey keytable[16][192];
+extern HashKey keytable[16][256];
 inline const HashKey& epkey(int sq) { return keytable[BORDER][sq]; }
 inline const HashKey& castlekey(int rights) { return keytable[9][64 + rights]; }
 void initkeys();
