@@ -153,6 +153,10 @@ static void homebishops(int c) {
     ev.homebishops[c][0] = home ? fewbits(home & ~evalmasks.light) : 0;
 }
 
+// Of a product that cannot be negative: the unsigned division is the
+// shorter sequence.
+static int share(int product, unsigned divisor) { return int(unsigned(product) / divisor); }
+
 // Writes the terms of c (all but Material) and returns c's share of the
 // score, in which the file bonus is scaled by the material left.
 template <int c>
@@ -162,14 +166,14 @@ static int colourterms(const MaterialEntry& m) {
     int rest = ev.mobility[c] - 3 * ev.badbishop[c] - idlepenalty[lastentry(ev.idlecount[c], 31)];
     t[ACTIVITY] = ev.filebonus[c] + rest;
     t[PIECESQUARE] = ev.piecesquare[c];
-    t[MENACE] = menacevalue[lastentry(ev.menacecount[c], 63)] * (51 - ownend) / 34;
+    t[MENACE] = menaceshare[ownend - ENDWEIGHT_LOW][lastentry(ev.menacecount[c], 63)];
     t[TROPISM] = -(ev.attacksum[o] * attackweight[lastentry(ev.attackers[o], 15)] * (51 - oppend)) / 34;
     t[SAFETY] = oppmid * (ev.shield[c] - ev.storm[c] - kingsquarepenalty[c][kingsq[c]]) / 34;
-    t[SHIELD] = oppmid * ev.shield[c] / 34;
+    t[SHIELD] = share(oppmid * ev.shield[c], 34);
     t[OFFENSE] = (34 - oppmid) * (pst[BLACK_KING | c][kingsq[c]] + ev.kingpawn[c]) / 34;
     t[PASSERS] = ev.passerscore[c] * oppend / 14;
-    t[WEAKNESS] = ownend * ev.weakcount[c] / 17;
-    int activity = ev.filebonus[c] * (51 - ownend) / 34 + rest;
+    t[WEAKNESS] = share(ownend * ev.weakcount[c], 17);
+    int activity = share(ev.filebonus[c] * (51 - ownend), 34) + rest;
     return activity + t[PIECESQUARE] + t[MENACE] + t[TROPISM] + t[SAFETY] + t[OFFENSE] + t[PASSERS] - t[WEAKNESS];
 }
 

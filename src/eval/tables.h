@@ -176,5 +176,21 @@ inline constexpr std::array<int, 64> endgameweight = [] {
     for (int i = 34; i < 64; i++) t[i] = 17;
     return t;
 }();
+constexpr int ENDWEIGHT_LOW = 17, ENDWEIGHT_HIGH = 34;
+static_assert([] {
+    for (int w : endgameweight)
+        if (w < ENDWEIGHT_LOW || w > ENDWEIGHT_HIGH) return false;
+    return true;
+}());
+
+// The Menace term by the side's own endgame weight (row weight - 17) and its
+// capped count: menacevalue scaled by (51 - weight) / 34, one load instead of
+// a product and a division.
+inline constexpr auto menaceshare = [] {
+    std::array<std::array<int16_t, 64>, ENDWEIGHT_HIGH - ENDWEIGHT_LOW + 1> t{};
+    for (int w = ENDWEIGHT_LOW; w <= ENDWEIGHT_HIGH; w++)
+        for (int n = 0; n < 64; n++) t[w - ENDWEIGHT_LOW][n] = int16_t(menacevalue[n] * (51 - w) / 34);
+    return t;
+}();
 
 }  // namespace orlek
