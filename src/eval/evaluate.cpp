@@ -139,18 +139,10 @@ static bool materialbalance(const MaterialEntry& m, int& score, int& drawflags) 
     return wn & bn & 8;
 }
 
-// Bits of a set that has few of them, as bishops on their first ranks are.
-static int fewbits(uint64_t bits) {
-    int n = 0;
-    for (; bits; bits &= bits - 1) n++;
-    return n;
-}
-
-// c's bishops on its first three ranks, by square colour.
-static void homebishops(int c) {
-    const uint64_t home = bitboard[BLACK_BISHOP | c] & evalmasks.homeranks[c];
-    ev.homebishops[c][1] = home ? fewbits(home & evalmasks.light) : 0;
-    ev.homebishops[c][0] = home ? fewbits(home & ~evalmasks.light) : 0;
+// c's bishops on its first three ranks on squares of one colour (light 1).
+static int homebishops(int c, int light) {
+    const uint64_t squares = light ? evalmasks.light : ~evalmasks.light;
+    return bitcount(bitboard[BLACK_BISHOP | c] & evalmasks.homeranks[c] & squares);
 }
 
 // Of a product that cannot be negative: the unsigned division is the
@@ -194,10 +186,8 @@ static int drawscale(int score, int drawflags) {
     stats.evalcount++;
 
     ev.pawns = &pawnentry(pawns);
-    homebishops(BLACK);
-    homebishops(WHITE);
     if (material[WHITE] + material[BLACK] == 6 && piececount[BLACK_BISHOP] + piececount[WHITE_BISHOP] == 2 &&
-        (ev.homebishops[WHITE][0] == ev.homebishops[BLACK][1] || ev.homebishops[WHITE][1] == ev.homebishops[BLACK][0]))
+        (homebishops(WHITE, 0) == homebishops(BLACK, 1) || homebishops(WHITE, 1) == homebishops(BLACK, 0)))
         drawflags |= 0x11;
     for (int c = BLACK; c <= WHITE; c++) {
         const int w = m.midweight[c ^ 1];

@@ -131,7 +131,12 @@ void pawnpieces(int c) {
     for (int i = 0; i < e.passers[c]; i++) ev.passerscore[c] = passedpawn(c, e.passer[c][i]);
     ev.weakcount[c] = e.weakcount[c];
     ev.menacecount[c] = e.menacecount[c];
-    ev.badbishop[c] = ev.homebishops[c][0] * e.centrepawns[c][0] + ev.homebishops[c][1] * e.centrepawns[c][1];
+    // Each bishop on c's first three ranks counts the centre pawns on its
+    // square colour.
+    int bad = 0;
+    forbits(bitboard[BLACK_BISHOP | c] & evalmasks.homeranks[c],
+            [&bad, &e, c](int i) { bad += e.centrepawns[c][evalmasks.light >> i & 1]; });
+    ev.badbishop[c] = bad;
     // d and e pawns at home with a piece in front of them.
     ev.idlecount[c] = 0;
     for (int f = 3; f <= 4; f++) {

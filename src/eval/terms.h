@@ -42,7 +42,6 @@ PawnEntry& pawnentry(PawnEntry& slot);
 
 struct EvalScratch {
     PawnEntry* pawns;
-    int homebishops[2][2];
     int piecesquare[2], mobility[2], filebonus[2], idlecount[2], badbishop[2];
     int menacecount[2], attacksum[2], attackers[2], passerscore[2], passers[2];
     int weakcount[2], kingpawn[2], shield[2], storm[2];
