@@ -42,7 +42,8 @@ static int diagonalreach(int sq, int step) {
 // The pawns' share of a knight's and a bishop's rules on sq: the outpost
 // menace (bits 0-3), the knight's idle count (4-7), the bishop's idle count
 // (8-11) and squares (12-15). Never 0: a bishop without squares is idle.
-[[gnu::noinline]] static int makeminor(int c, int sq) {
+template <int c>
+[[gnu::noinline]] static int makeminor(int sq) {
     const int o = c ^ 1, f = fileof(sq), r = relrank(c, sq);
     const int trap = knighttrap[sq];
     const int knighttrapped =
@@ -59,9 +60,10 @@ static int diagonalreach(int sq, int step) {
 
 // By the bit index i of the square sq: the slot's address does not wait
 // for sq.
-[[gnu::always_inline]] static inline int minorinfo(int c, int i, int sq) {
+template <int c>
+[[gnu::always_inline]] static inline int minorinfo(int i, int sq) {
     uint16_t& slot = ev.pawns->minor[c][i];
-    if (!slot) slot = uint16_t(makeminor(c, sq));
+    if (!slot) slot = uint16_t(makeminor<c>(sq));
     return slot;
 }
 
@@ -84,7 +86,7 @@ static int filetropism(int c, int sq, int d, int open) {
 
 template <int c>
 static void evalknight(PieceSums& s, int i) {
-    const int sq = bitsquare(i), info = minorinfo(c, i, sq);
+    const int sq = bitsquare(i), info = minorinfo<c>(i, sq);
     s.menace += info & 15;
     s.idle += info >> 4 & 15;
     addtropism(s, knighttropism[sq - kingsq[c ^ 1]], 1);
@@ -93,7 +95,7 @@ static void evalknight(PieceSums& s, int i) {
 
 template <int c>
 static void evalbishop(PieceSums& s, int i) {
-    const int sq = bitsquare(i), info = minorinfo(c, i, sq);
+    const int sq = bitsquare(i), info = minorinfo<c>(i, sq);
     s.menace += info & 15;
     s.idle += info >> 8 & 15;
     s.mobility += 3 * (info >> 12);
