@@ -178,6 +178,8 @@ void pawncaptures(int sq) {
     constexpr int ahead = S::ahead;
     constexpr int p = 2 | c, queen = 14 | c;
     const bool promoting = (sq >> 4) == (c == WHITE ? 5 : 10);
+    // Most pawns have nothing to take: one mask test passes them over.
+    if (!promoting && !epsq && !(bitmasks.pawn[c][square64(sq)] & occupancy[c ^ 1])) return;
     for (int t : {sq + S::diag1, sq + S::diag2}) {
         const int v = board[t];
         if (!enemy(v)) continue;
