@@ -153,8 +153,10 @@ void genpawn(int sq) {
     constexpr int p = 2 | c;
     const int row = sq >> 4;
     const bool promoting = row == (c == WHITE ? 5 : 10);
+    // Most pawns have nothing to take: one mask test passes their two steps.
+    const bool takes = bitmasks.pawn[c][square64(sq)] & occupancy[side ^ 1];
     for (int t : {sq + S::diag1, sq + S::diag2}) {
-        if (!enemy(board[t])) continue;
+        if (!takes || !enemy(board[t])) continue;
         if (promoting)
             promotions<scored>(sq, t, c);
         else
