@@ -304,9 +304,12 @@ HashKey keyafter(const Move& move) {
 
 namespace {
 
-// Unmaking a capture by a piece that stayed what it is; c is the mover.
-[[gnu::noinline]] void unmovecapture(const PlyRecord& r, const Move m, int c) {
-    const int from = m.from, to = m.to, opp = c ^ 1, cap = r.captured, capslot = r.capturedindex;
+// Unmaking a capture by a piece that stayed what it is. It reads the
+// record itself: a call with the move's fields and the mover as arguments
+// passes one of them on the stack.
+[[gnu::noinline]] void unmovecapture(const PlyRecord& r) {
+    const Move m = wordmove(r.move);
+    const int from = m.from, to = m.to, c = m.piece & 1, opp = c ^ 1, cap = r.captured, capslot = r.capturedindex;
     if (m.kind == KING_CAPTURE) kingsq[c] = from;
     material[opp] += materialunits[cap];
     piececount[cap]++;
@@ -370,7 +373,7 @@ inline void takeback() {
     // the turn to the side that just moved.
     const int c = m.piece & 1;
     side = c;
-    if (m.kind <= KING_CAPTURE) return unmovecapture(*r, m, c);
+    if (m.kind <= KING_CAPTURE) return unmovecapture(*r);
     if (m.kind < PAWN_DOUBLE) return unmovespecial(*r, m, c);
     if (m.kind == KING_QUIET) kingsq[c] = m.from;
     shift(c, m.to, m.from);
