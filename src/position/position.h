@@ -61,10 +61,12 @@ struct HashKey {
 
 constexpr uint32_t IN_CHECK = 1;
 
-struct PlyRecord {
+// 32 bytes, aligned: a record never straddles two cache lines.
+struct alignas(32) PlyRecord {
     HashKey key;
     uint32_t move;
-    int32_t captured, capturedindex, fifty, epsq, castle;
+    int16_t captured, capturedindex;
+    int32_t fifty, epsq, castle;
     uint32_t flags;
 };
 
@@ -73,7 +75,7 @@ constexpr int MOVESTACK_SIZE = 4064;
 constexpr int MOVESTART_SIZE = 64;
 // The seventy-five-move rule ends every game within 17,697 plies; the ply
 // stack holds that many game records plus room for a search line above the
-// last of them (a record is 36 bytes: 640 KB in all).
+// last of them (a record is 32 bytes: 568 KB in all).
 constexpr int LONGESTGAME = 17700;
 constexpr int PLYSTACK_SIZE = LONGESTGAME + MOVESTART_SIZE;
 constexpr int MAXPLY = 61;  // deepest ply a search node may work at
