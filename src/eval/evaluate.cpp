@@ -159,7 +159,8 @@ static int colourterms(const MaterialEntry& m) {
     t[ACTIVITY] = ev.filebonus[c] + rest;
     t[PIECESQUARE] = ev.piecesquare[c];
     t[MENACE] = menaceshare[ownend - ENDWEIGHT_LOW][lastentry(ev.menacecount[c], 63)];
-    t[TROPISM] = -(ev.attacksum[o] * attackweight[lastentry(ev.attackers[o], 15)] * (51 - oppend)) / 34;
+    // No tropism table holds a negative value.
+    t[TROPISM] = -share(ev.attacksum[o] * attackweight[lastentry(ev.attackers[o], 15)] * (51 - oppend), 34);
     t[SAFETY] = oppmid * (ev.shield[c] - ev.storm[c] - kingsquarepenalty[c][kingsq[c]]) / 34;
     t[SHIELD] = share(oppmid * ev.shield[c], 34);
     t[OFFENSE] = (34 - oppmid) * (pst[BLACK_KING | c][kingsq[c]] + ev.kingpawn[c]) / 34;
