@@ -192,7 +192,8 @@ static int drawscale(int score, int drawflags) {
         drawflags |= 0x11;
     for (int c = BLACK; c <= WHITE; c++) {
         const int w = m.midweight[c ^ 1];
-        ev.piecesquare[c] = ev.pawns->pawnpst[c] * w / 34 + 3 * ev.pawns->pawnadvance[c] * (34 - w) / 34;
+        // Pawn square values and advances are never negative.
+        ev.piecesquare[c] = share(ev.pawns->pawnpst[c] * w, 34) + share(3 * ev.pawns->pawnadvance[c] * (34 - w), 34);
         pawnpieces(c);
     }
     evalpieces();
