@@ -69,8 +69,12 @@ inline void setup() {
     writefile(scratchdir() + "/obook.txt", book, sizeof book - 1);
 }
 
-// Game settings back to their start-up values, tables back to small.
+// Game settings back to their start-up values, tables back to small, one
+// searching thread: parked helpers left by an input ("cores", the Threads
+// option) would hold the pool's condition variable at the fuzzer's exit,
+// whose destructor waits for them for ever.
 inline void resetsettings() {
+    if (searchthreads() != 1) setthreads(1);
     engineSide = NO_SIDE;
     ownTime = oppTime = 10000;
     movesPerControl = 0;
