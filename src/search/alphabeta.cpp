@@ -39,10 +39,9 @@ bool timeup() {
 
 // Same side to move, within the fifty-move window, never below the first
 // record.
-int repetitions() {
-    int top = int(plytop - plystack), n = 0;
-    for (int i = top - 4; i > top - (fifty + 1) && i >= 0; i -= 2)
-        n += plystack[i].key == positionkey;
+int repetitions(const HashKey& key, int top, int window) {
+    int n = 0;
+    for (int i = top - 4; i > top - (window + 1) && i >= 0; i -= 2) n += plystack[i].key == key;
     return n;
 }
 
@@ -112,13 +111,7 @@ static bool quietandsafe(const Move& m, int c) {
     }
     const int after = m.kind == PAWN_DOUBLE || type == BLACK_PAWN ? 0 : fifty + 1;
     if (after > 99) return false;
-    if (after > 3) {
-        const HashKey key = keyafter(m);
-        int top = int(plytop - plystack) + 1;
-        for (int i = top - 4; i > top - (after + 1) && i >= 0; i -= 2)
-            if (plystack[i].key == key) return false;
-    }
-    return true;
+    return after <= 3 || !repetitions(keyafter(m), pliesplayed() + 1, after);
 }
 
 // Of the legal evasions (in list order, with their children's keys and

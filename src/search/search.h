@@ -274,7 +274,10 @@ constexpr int MAXLIST = 256;  // a full list plus the five reserved slots
 bool noroom();
 
 // Rules shared by the node procedures
-int repetitions();  // earlier occurrences of the position in the window
+// Earlier occurrences of `key` in the window of `window` plies before record
+// `top`; by default the current position's.
+int repetitions(const HashKey& key, int top, int window);
+inline int repetitions() { return repetitions(positionkey, pliesplayed(), fifty); }
 bool nomatingmaterial();  // neither side can force mate
 int givescheck(const Move& m);  // after domove(m): 1 when the mover gave check
 bool exposesking(const Move& m, int c);  // after domove(m) by c, not in check before
